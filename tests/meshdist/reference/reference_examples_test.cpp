@@ -1,0 +1,364 @@
+// The reference implementation against the worked examples of the method:
+// coefficients, single-face marches, the two-point upwind tests, the
+// unfolding walks and the heap's tie rules. The comparison with the
+// production core is only as good as these.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "reference_fast_marching.h"
+
+namespace {
+
+using reference::Angle;
+using reference::EventKind;
+using reference::FAR_DISTANCE;
+using reference::HEAP_SENTINEL;
+using reference::MarchEvent;
+
+struct Point {
+  double x, y, z;
+};
+
+struct Face {
+  int32_t a, b, c;
+};
+
+void buildMesh(reference::Mesh* mesh, const std::vector<Point>& points, const std::vector<Face>& faces,
+               reference::BuildOptions options = reference::BuildOptions()) {
+  std::vector<double> x, y, z;
+  for (const Point& p : points) {
+    x.push_back(p.x);
+    y.push_back(p.y);
+    z.push_back(p.z);
+  }
+  const size_t f = faces.size();
+  std::vector<int32_t> columns(3 * f);
+  for (size_t j = 0; j < f; ++j) {
+    columns[j] = faces[j].a;
+    columns[f + j] = faces[j].b;
+    columns[2 * f + j] = faces[j].c;
+  }
+  reference::meshBuild(mesh, x.data(), y.data(), z.data(), columns.data(), static_cast<int32_t>(points.size()),
+                       static_cast<int32_t>(f), options);
+}
+
+Angle coefficientsOf(double cosine, double lengthA, double lengthB) {
+  Angle angle;
+  angle.cosine = cosine;
+  angle.lengthA = lengthA;
+  angle.lengthB = lengthB;
+  reference::computeAngleCoefficients(&angle);
+  return angle;
+}
+
+TEST(ReferenceCoefficients, MatchTheWorkedRecords) {
+  struct Case {
+    double cosine, lengthA, lengthB;
+    double sineSquared, slopeA, slopeB, lengthASquared, lengthBSquared, quadA, quadB, offsetA, offsetB;
+  };
+  const Case cases[] = {
+      {0.5, 3, 3, 0.75, -1, -1, 9, 9, 1, 1, -6.75, -6.75},  // equilateral corner
+      {0.0, 1, 1, 1, -2, -2, 1, 1, 2, 2, -1, -1},           // right-angled corner
+      {0.5, 1, 2, 0.75, -1.5, 0, 1, 4, 0.75, 3, -0.75, -3},
+  };
+  for (const Case& c : cases) {
+    Angle r = coefficientsOf(c.cosine, c.lengthA, c.lengthB);
+    EXPECT_EQ(r.sineSquared, c.sineSquared);
+    EXPECT_EQ(r.slopeA, c.slopeA);
+    EXPECT_EQ(r.slopeB, c.slopeB);
+    EXPECT_EQ(r.lengthASquared, c.lengthASquared);
+    EXPECT_EQ(r.lengthBSquared, c.lengthBSquared);
+    EXPECT_EQ(r.quadA, c.quadA);
+    EXPECT_EQ(r.quadB, c.quadB);
+    EXPECT_EQ(r.offsetA, c.offsetA);
+    EXPECT_EQ(r.offsetB, c.offsetB);
+  }
+}
+
+TEST(ReferenceCoefficients, CornerRecordsFollowTheCyclicOrderOfTheFace) {
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  const int32_t expectedA[] = {1, 2, 0}, expectedB[] = {2, 0, 1};
+  for (int32_t v = 0; v < 3; ++v) {
+    ASSERT_EQ(mesh.vertexArray[v].angles.size(), 1u);
+    EXPECT_EQ(mesh.vertexArray[v].angles[0].vertexA, expectedA[v]);
+    EXPECT_EQ(mesh.vertexArray[v].angles[0].vertexB, expectedB[v]);
+    EXPECT_EQ(mesh.vertexArray[v].neighbours, (std::vector<int32_t>{expectedA[v], expectedB[v]}));
+  }
+  EXPECT_EQ(mesh.vertexArray[0].angles[0].cosine, 0.0);
+  EXPECT_EQ(mesh.vertexArray[0].angles[0].quadA, 2.0);
+}
+
+TEST(ReferenceCoefficients, CoincidentCornersGiveNotANumberRecords) {
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, {{0, 1, 2}});
+  for (int32_t v : {0, 1}) {
+    ASSERT_EQ(mesh.vertexArray[v].angles.size(), 1u);
+    const Angle& r = mesh.vertexArray[v].angles[0];
+    EXPECT_TRUE(std::isnan(r.cosine));
+    EXPECT_TRUE(std::isnan(r.quadA));
+    EXPECT_FALSE(std::isnan(r.lengthASquared));
+  }
+}
+
+TEST(ReferenceMarch, EquilateralFaceGivesHalfRootThree) {
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(3.0) / 2, 0}}, {{0, 1, 2}});
+  std::vector<double> d = reference::marchDistances(&mesh, {0, 0, FAR_DISTANCE});
+  EXPECT_NEAR(d[2], std::sqrt(3.0) / 2, 1e-15);
+  EXPECT_EQ(d[0], 0);
+  EXPECT_EQ(d[1], 0);
+}
+
+TEST(ReferenceMarch, RightAngledFaceOrderOfEvents) {
+  // C = 0, A = 1, B = 2; A seeded with 0, B with 0.5, C far.
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  std::vector<double> initial = {std::numeric_limits<double>::infinity(), 0.0, 0.5};
+  std::vector<MarchEvent> events;
+  reference::propagateFront(&mesh, initial.data(), &events);
+  const double t = (std::sqrt(7.0) + 1.0) / 4.0;
+  const std::vector<MarchEvent> expected = {
+      {EventKind::PUSH, 1, 0.0}, {EventKind::PUSH, 2, 0.5},  {EventKind::PUSH, 0, 1.0}, {EventKind::POP, 1, 0.0},
+      {EventKind::LOWER, 0, t},  {EventKind::POP, 2, 0.5},   {EventKind::POP, 0, t},
+  };
+  ASSERT_EQ(events.size(), expected.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].kind, expected[i].kind) << "event " << i;
+    EXPECT_EQ(events[i].vertex, expected[i].vertex) << "event " << i;
+    EXPECT_EQ(events[i].key, expected[i].key) << "event " << i;
+  }
+}
+
+TEST(ReferenceMarch, TwoPointUpwindTests) {
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
+  struct Case {
+    double cosine, lengthA, lengthB, ta, tb, expected;
+  };
+  const Case cases[] = {
+      {0.0, 1, 1, 0, 1, 1.0},                                  // first test holds with equality
+      {0.5, 1, 2, 0, 0.5, FAR_DISTANCE},                       // front from outside the angle
+      {0.5, 1, 2, 1, 0, 1 + std::sqrt(2.0 / 3.0)},             // admitted
+  };
+  for (const Case& c : cases) {
+    Angle r = coefficientsOf(c.cosine, c.lengthA, c.lengthB);
+    r.vertexA = 1;
+    r.vertexB = 2;
+    mesh.vertexArray[1].distance = c.ta;
+    mesh.vertexArray[2].distance = c.tb;
+    double candidate = reference::twoPointUpdate(mesh, r);
+    if (c.expected == FAR_DISTANCE)
+      EXPECT_EQ(candidate, FAR_DISTANCE);
+    else
+      EXPECT_NEAR(candidate, c.expected, 1e-15);
+  }
+}
+
+TEST(ReferenceMarch, FarNeighbourWithoutAnyPathIsAcceptedFar) {
+  // Vertex 3 is named by no face: it stays far; the face's corners are reached.
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}});
+  std::vector<double> d = reference::marchDistances(&mesh, {0, FAR_DISTANCE, FAR_DISTANCE, FAR_DISTANCE});
+  EXPECT_EQ(d[1], 1.0);
+  EXPECT_EQ(d[2], 1.0);
+  EXPECT_EQ(d[3], FAR_DISTANCE);
+}
+
+TEST(ReferenceMarch, LoneObtuseCornerIsReachedAlongItsEdges) {
+  // The obtuse corner at 0 has no record (its unfolding runs off the mesh);
+  // it is still reached through the edges 0-1 and 0-2.
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}}, {{0, 1, 2}});
+  EXPECT_TRUE(mesh.vertexArray[0].angles.empty());
+  std::vector<double> d = reference::marchDistances(&mesh, {FAR_DISTANCE, 0, FAR_DISTANCE});
+  EXPECT_EQ(d[0], std::sqrt(1.25));
+  d = reference::marchDistances(&mesh, {FAR_DISTANCE, FAR_DISTANCE, 0});
+  EXPECT_EQ(d[0], 2.0);
+}
+
+TEST(ReferenceMarch, NoFacesLeavesAllButTheSeedsFar) {
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
+  std::vector<double> d = reference::marchDistances(&mesh, {FAR_DISTANCE, 0.25, FAR_DISTANCE});
+  EXPECT_EQ(d, (std::vector<double>{FAR_DISTANCE, 0.25, FAR_DISTANCE}));
+}
+
+TEST(ReferenceMarch, FaceWhoseFirstIndexEqualsFaceCountTakesPart) {
+  // One face (1, 2, 0): its first index equals the face count.
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 0}});
+  std::vector<double> d = reference::marchDistances(&mesh, {0, FAR_DISTANCE, FAR_DISTANCE});
+  EXPECT_EQ(d[1], 1.0);
+  EXPECT_EQ(d[2], 1.0);
+}
+
+// Flat fan around O = 0 with A0 = 1, B0 = 2; extra vertices follow.
+struct UnfoldingCase {
+  const char* name;
+  std::vector<Point> points;
+  std::vector<Face> faces;
+  int32_t split;
+  double firstCosine, secondCosine, sharedLength;
+};
+
+TEST(ReferenceUnfolding, WorkedWalksGiveTheirRecords) {
+  const Point o{0, 0, 0}, a0{-0.5, 1, 0}, b0{2, 0, 0};
+  const UnfoldingCase cases[] = {
+      {"one step", {o, a0, b0, {0.6, 2, 0}}, {{0, 1, 2}, {1, 3, 2}}, 3, 1.7 / std::sqrt(5.45),
+       0.6 / std::sqrt(4.36), std::sqrt(4.36)},
+      {"two steps", {o, a0, b0, {2.5, 1, 0}, {1, 3, 0}}, {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}}, 4, 1 / std::sqrt(2.0),
+       1 / std::sqrt(10.0), std::sqrt(10.0)},
+  };
+  for (const UnfoldingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    reference::Mesh mesh;
+    buildMesh(&mesh, c.points, c.faces);
+    const std::vector<Angle>& records = mesh.vertexArray[0].angles;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].vertexA, 1);
+    EXPECT_EQ(records[0].vertexB, c.split);
+    EXPECT_EQ(records[1].vertexA, c.split);
+    EXPECT_EQ(records[1].vertexB, 2);
+    EXPECT_NEAR(records[0].cosine, c.firstCosine, 1e-14);
+    EXPECT_NEAR(records[1].cosine, c.secondCosine, 1e-14);
+    EXPECT_EQ(records[0].lengthA, std::sqrt(1.25));
+    EXPECT_NEAR(records[0].lengthB, c.sharedLength, 1e-14);
+    EXPECT_EQ(records[0].lengthB, records[1].lengthA);
+    EXPECT_EQ(records[1].lengthB, 2.0);
+    const std::vector<int32_t>& nb = mesh.vertexArray[c.split].neighbours;
+    EXPECT_EQ(nb.front(), 0) << "the corner comes first in the split vertex's list";
+  }
+}
+
+TEST(ReferenceUnfolding, BentSurfaceStoresThePlaneLength) {
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}, {0.6, 1.5, 1.0}}, {{0, 1, 2}, {1, 3, 2}});
+  const std::vector<Angle>& records = mesh.vertexArray[0].angles;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_NEAR(records[0].lengthB, 2.07, 0.01);
+  EXPECT_NEAR(reference::vertexDistance(mesh.vertexArray, 0, 3), 1.9, 1e-12);
+}
+
+TEST(ReferenceUnfolding, BoundaryEdgeGivesNoRecord) {
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}}, {{0, 1, 2}});
+  EXPECT_TRUE(mesh.vertexArray[0].angles.empty());
+  EXPECT_EQ(mesh.stats.endedAtBoundary, 1);
+}
+
+TEST(ReferenceUnfolding, ListLimitsOfTheUnfolding) {
+  // Face 0 lies across the edge 1-2; faces 1.. repeat the obtuse corner at 0,
+  // so every repeat splits at vertex 3.
+  for (int32_t repeats : {15, 16, 17, 100}) {
+    SCOPED_TRACE(repeats);
+    std::vector<Face> faces = {{1, 3, 2}};
+    for (int32_t i = 0; i < repeats; ++i) faces.push_back({0, 1, 2});
+    reference::Mesh mesh;
+    buildMesh(&mesh, {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}, {0.6, 2, 0}}, faces);
+    size_t expectedRecords = std::min<size_t>(2 * repeats, 31);
+    EXPECT_EQ(mesh.vertexArray[0].angles.size(), expectedRecords);
+    if (repeats == 16) {
+      EXPECT_EQ(mesh.vertexArray[0].angles.back().vertexB, 3) << "only the first of the last pair";
+    }
+    // Vertex 3 holds 0 once per split (up to 95), then its own corners 1 and 2.
+    const std::vector<int32_t>& nb = mesh.vertexArray[3].neighbours;
+    size_t zeros = std::count(nb.begin(), nb.end(), 0);
+    EXPECT_EQ(zeros, std::min<size_t>(repeats, 95));
+    EXPECT_EQ(nb.size(), zeros + 2);
+    // Vertices 1 and 2 are named by every face and keep all of them.
+    EXPECT_EQ(mesh.vertexArray[1].triangles.size(), static_cast<size_t>(repeats + 1));
+  }
+}
+
+TEST(ReferenceUnfolding, StepLimitEndsAWalkWithNothingWritten) {
+  reference::BuildOptions options;
+  options.unfoldingStepLimit = 1;
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}, {2.5, 1, 0}, {1, 3, 0}}, {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}},
+            options);
+  EXPECT_TRUE(mesh.vertexArray[0].angles.empty());
+  EXPECT_EQ(mesh.stats.endedAtStepLimit, 1);
+}
+
+TEST(ReferenceUnfolding, SwitchedOffLeavesObtuseCornersWithoutRecords) {
+  reference::BuildOptions options;
+  options.splitObtuseAngles = false;
+  reference::Mesh mesh;
+  buildMesh(&mesh, {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}, {0.6, 2, 0}}, {{0, 1, 2}, {1, 3, 2}}, options);
+  EXPECT_TRUE(mesh.vertexArray[0].angles.empty());
+  EXPECT_EQ(mesh.vertexArray[3].neighbours, (std::vector<int32_t>{2, 1}));
+}
+
+// Heap checks: positions stay exact and ties follow the stated rules.
+void expectHeapConsistent(const reference::TrialHeap& heap) {
+  EXPECT_EQ(heap.entries[0].key, HEAP_SENTINEL);
+  for (int32_t k = 1; k <= heap.size; ++k) {
+    EXPECT_EQ(heap.positions[heap.entries[k].vertex], k);
+    if (k > 1) {
+      EXPECT_FALSE(heap.entries[k / 2].key > heap.entries[k].key);
+    }
+  }
+}
+
+reference::TrialHeap makeHeap(int32_t vertexCount) {
+  reference::TrialHeap heap;
+  heap.positions.assign(vertexCount, -1);
+  heap.entries.assign(vertexCount + 1, reference::HeapEntry{0, -1});
+  reference::heapReset(&heap);
+  return heap;
+}
+
+TEST(ReferenceHeap, TiesKeepTheirPlaces) {
+  reference::TrialHeap heap = makeHeap(4);
+  reference::heapPush(&heap, 1.0, 0);
+  reference::heapPush(&heap, 1.0, 1);  // equal key: stays below its parent
+  reference::heapPush(&heap, 1.0, 2);
+  EXPECT_EQ(heap.entries[1].vertex, 0);
+  EXPECT_EQ(heap.positions[1], 2);
+  EXPECT_EQ(heap.positions[2], 3);
+  reference::heapPop(&heap);  // vertex 2 moves to slot 1 and stops above the equal child
+  EXPECT_EQ(heap.entries[1].vertex, 2);
+  EXPECT_EQ(heap.positions[0], 0);
+  expectHeapConsistent(heap);
+
+  reference::TrialHeap other = makeHeap(4);
+  reference::heapPush(&other, 0.0, 0);
+  reference::heapPush(&other, 2.0, 1);
+  reference::heapPush(&other, 2.0, 2);
+  reference::heapPush(&other, 3.0, 3);
+  reference::heapPop(&other);  // 3 moves down; of two equal children the left one rises
+  EXPECT_EQ(other.entries[1].vertex, 1);
+  EXPECT_EQ(other.entries[2].vertex, 3);
+  EXPECT_EQ(other.entries[3].vertex, 2);
+  expectHeapConsistent(other);
+}
+
+TEST(ReferenceHeap, DrainsInKeyOrderAndKeepsOddKeysOutOfSlotZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> keys = {5, 3, -inf, 8, 3, -1e300, HEAP_SENTINEL, 0.5, 7, 2, 2, 1};
+  reference::TrialHeap heap = makeHeap(static_cast<int32_t>(keys.size()) + 1);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    reference::heapPush(&heap, keys[i], static_cast<int32_t>(i));
+    expectHeapConsistent(heap);
+  }
+  reference::heapPush(&heap, nan, static_cast<int32_t>(keys.size()));
+  EXPECT_EQ(heap.positions[keys.size()], heap.size) << "a not-a-number key never rises";
+  std::vector<double> drained;
+  while (heap.size > 0) {
+    if (!std::isnan(heap.entries[1].key)) drained.push_back(heap.entries[1].key);
+    int32_t vertex = heap.entries[1].vertex;
+    reference::heapPop(&heap);
+    EXPECT_EQ(heap.positions[vertex], 0);
+    expectHeapConsistent(heap);
+  }
+  ASSERT_EQ(drained.size(), keys.size());
+  EXPECT_TRUE(std::is_sorted(drained.begin(), drained.end()));
+  EXPECT_EQ(drained.front(), -inf);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The production core and the plain reference must give the same bits for
+// every vertex, on clean, bent, noisy and messy meshes, in source and field
+// mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "march_runners.h"
+#include "mesh_cases.h"
+
+namespace {
+
+std::vector<int32_t> sourcesFor(const TestMesh& mesh, uint64_t seed) {
+  std::vector<int32_t> sources;
+  if (mesh.vertexCount == 0) return sources;
+  TestRandom random(seed);
+  sources = {0, mesh.vertexCount - 1, mesh.vertexCount / 2,
+             static_cast<int32_t>(random.next() % static_cast<uint64_t>(mesh.vertexCount))};
+  return sources;
+}
+
+DistanceColumns allColumns(const TestMesh& mesh, uint64_t seed) {
+  DistanceColumns columns = sourceColumns(mesh, sourcesFor(mesh, seed));
+  DistanceColumns fields = fieldColumns(mesh, seed + 1);
+  columns.insert(columns.end(), fields.begin(), fields.end());
+  return columns;
+}
+
+// Compares every column; returns a report of the differences, empty if none.
+std::string compareOnMesh(const NamedMesh& named, uint64_t seed, reference::UnfoldingStats* stats) {
+  const DistanceColumns initial = allColumns(named.mesh, seed);
+  DistanceColumns core;
+  std::string failure;
+  if (!coreMarches(named.mesh, initial, &core, &failure)) return named.name + ": core refused the mesh: " + failure;
+  reference::BuildOptions options;
+  options.unfoldingStepLimit = unfoldingStepLimit();
+  DistanceColumns ref = referenceMarches(named.mesh, initial, options, stats);
+  std::string report;
+  for (size_t c = 0; c < initial.size(); ++c) {
+    std::string details;
+    int32_t differences = countBitDifferences(core[c], ref[c], &details);
+    if (differences != 0)
+      report += named.name + ", column " + std::to_string(c) + ": " + std::to_string(differences) +
+                " vertices differ\n" + details;
+  }
+  return report;
+}
+
+class CoreMatchesReference : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(CoreMatchesReference, SameBitsForEveryVertex) {
+  static const std::vector<NamedMesh> meshes = comparisonMeshes();
+  const NamedMesh& named = meshes.at(GetParam());
+  reference::UnfoldingStats stats;
+  std::string report = compareOnMesh(named, 1000 + GetParam(), &stats);
+  EXPECT_TRUE(report.empty()) << report;
+  EXPECT_EQ(stats.endedAtStepLimit, 0) << named.name << ": a walk reached the step limit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, CoreMatchesReference, ::testing::Range<size_t>(0, comparisonMeshes().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           std::string name = comparisonMeshes().at(info.param).name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return std::to_string(info.param) + "_" + name;
+                         });
+
+// A few hundred small random messy meshes. A walk that reaches the step limit
+// only agrees if both sides use the same limit, so those meshes are counted.
+TEST(CoreMatchesReferenceFuzz, RandomMessyMeshes) {
+  std::string report;
+  int32_t failing = 0, limited = 0;
+  for (uint64_t seed = 1; seed <= 400; ++seed) {
+    NamedMesh named = randomMessyMesh(seed);
+    reference::UnfoldingStats stats;
+    std::string one = compareOnMesh(named, seed, &stats);
+    if (stats.endedAtStepLimit > 0) ++limited;
+    if (!one.empty() && ++failing <= 5) report += one;
+  }
+  EXPECT_EQ(failing, 0) << report;
+  RecordProperty("walksAtStepLimit", limited);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Runs marches on one TestMesh through the production core and through the
+// reference, so the tests can compare the two.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reference_fast_marching.h"
+#include "test_meshes.h"
+
+using DistanceColumns = std::vector<std::vector<double>>;
+
+// Builds the mesh with the core, runs every column, releases the mesh.
+// Returns false (with the core's reason in *failure) if the build failed.
+bool coreMarches(const TestMesh& mesh, const DistanceColumns& initial, DistanceColumns* distances,
+                 std::string* failure);
+
+DistanceColumns referenceMarches(const TestMesh& mesh, const DistanceColumns& initial,
+                                 reference::BuildOptions options = reference::BuildOptions(),
+                                 reference::UnfoldingStats* stats = nullptr);
+
+// Equal bit patterns, or both not a number. Lists the first few differences
+// (vertex, both values) in *report; returns the number of differing vertices.
+int32_t countBitDifferences(const std::vector<double>& core, const std::vector<double>& ref, std::string* report);
+
+// The step limit of the core's unfolding walk where the core publishes it,
+// otherwise the reference's default.
+int32_t unfoldingStepLimit();

@@ -1,0 +1,395 @@
+// Speed and memory of the meshdist core on generated meshes.
+//
+// For every mesh (unit icospheres of 40k, 160k, 650k and 2.6M vertices and a
+// jittered planar grid of 260k vertices) three things are timed, one thread:
+//   construct/<mesh>  meshCreate + meshDestroy
+//   march/<mesh>      heapReset + propagateFront from one source vertex
+//   dijkstra/<mesh>   the same seeding and heap drain over the plain edge graph
+//                     (CSR adjacency, edge lengths precomputed) with the same
+//                     TrialHeap functions, as a floor for what a march can cost
+// A march does strictly more work per accepted vertex than Dijkstra, so the
+// ratio of the two shows what the update arithmetic and memory traffic cost.
+// A summary table with the ratios and the target figures follows the run.
+//
+// Run:  build/benchmarks/meshdist/meshdist_benchmark [--benchmark_filter=...]
+//       (or scripts/bench.sh, which builds first). Use --benchmark_repetitions=N
+//       on a busy machine: the summary keeps the fastest run of each benchmark.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "front_propagation.h"
+#include "mesh.h"
+#include "test_meshes.h"
+#include "trial_heap.h"
+
+namespace {
+
+constexpr double MARCH_TARGET_VERTICES_PER_SECOND = 6.0e6;
+constexpr double MARCH_TO_DIJKSTRA_TARGET = 2.0;
+constexpr double CONSTRUCT_TO_MARCH_TARGET = 3.0;
+constexpr double BYTES_PER_VERTEX_TARGET = 600.0;
+constexpr uint64_t GRID_SEED = 20261218;
+
+struct MeshCase {
+  const char* name;
+  int icosphereSubdivisions;  // 0: jittered grid instead
+  int gridSide;
+  bool closed;
+};
+
+const MeshCase MESH_CASES[] = {
+    {"icosphere6_40k", 6, 0, true},   {"icosphere7_160k", 7, 0, true},
+    {"icosphere8_650k", 8, 0, true},  {"icosphere9_2.6M", 9, 0, true},
+    {"grid512_260k", 0, 512, false},
+};
+constexpr int MESH_CASE_COUNT = sizeof(MESH_CASES) / sizeof(MESH_CASES[0]);
+
+// The edge graph of a mesh in compressed rows: the neighbours of v are
+// neighbours[rowStart[v] .. rowStart[v+1]-1], sorted, each edge once per end.
+struct EdgeGraph {
+  std::vector<int32_t> rowStart;
+  std::vector<int32_t> neighbours;
+  std::vector<double> lengths;
+};
+
+// Everything one mesh case needs, built on first use. Only one case is held
+// at a time so that the largest meshes never sit in memory together.
+struct MeshFixture {
+  int caseIndex = -1;
+  TestMesh source;
+  Mesh* mesh = nullptr;
+  EdgeGraph graph;
+  bool graphBuilt = false;
+  std::vector<double> initialValues;  // +inf everywhere, 0 at the source
+  int32_t sourceVertex = 0;
+  std::vector<double> dijkstraDistance;
+  TrialHeap dijkstraHeap{};
+  bool dijkstraHeapBuilt = false;
+};
+
+MeshFixture& fixture() {
+  static MeshFixture cached;
+  return cached;
+}
+
+void fixtureRelease(MeshFixture& f) {
+  if (f.mesh) meshDestroy(f.mesh);
+  if (f.dijkstraHeapBuilt) heapDestroy(&f.dijkstraHeap);
+  f = MeshFixture();
+}
+
+int32_t sourceVertexOf(const MeshCase& c) {
+  if (c.icosphereSubdivisions > 0) return 0;
+  const int32_t n = c.gridSide;
+  return n / 2 + n * (n / 2);  // grid centre
+}
+
+// The test mesh of one case, with the source's initial values.
+MeshFixture& fixtureFor(int caseIndex) {
+  MeshFixture& f = fixture();
+  if (f.caseIndex == caseIndex) return f;
+  fixtureRelease(f);
+  const MeshCase& c = MESH_CASES[caseIndex];
+  f.caseIndex = caseIndex;
+  f.source = c.icosphereSubdivisions > 0 ? makeIcosphere(c.icosphereSubdivisions)
+                                         : makeJitteredGrid(c.gridSide, 0.3, GRID_SEED);
+  f.sourceVertex = sourceVertexOf(c);
+  f.initialValues.assign(f.source.vertexCount, std::numeric_limits<double>::infinity());
+  f.initialValues[f.sourceVertex] = 0.0;
+  return f;
+}
+
+Mesh* buildMesh(const TestMesh& t, MeshStatus* status) {
+  return meshCreate(t.x.data(), t.y.data(), t.z.data(), t.faces.data(), t.vertexCount,
+                    t.faceCount, status);
+}
+
+bool fixtureEnsureMesh(MeshFixture& f, benchmark::State& state) {
+  if (f.mesh) return true;
+  MeshStatus status = MeshStatus::OK;
+  f.mesh = buildMesh(f.source, &status);
+  if (!f.mesh) {
+    state.SkipWithError(meshStatusText(status));
+    return false;
+  }
+  return true;
+}
+
+EdgeGraph buildEdgeGraph(const TestMesh& t) {
+  const int32_t vertexCount = t.vertexCount;
+  const int32_t faceCount = t.faceCount;
+  std::vector<std::vector<int32_t>> lists(vertexCount);
+  auto link = [&](int32_t a, int32_t b) {
+    lists[a].push_back(b);
+    lists[b].push_back(a);
+  };
+  for (int32_t j = 0; j < faceCount; ++j) {
+    const int32_t a = t.faces[j], b = t.faces[faceCount + j], c = t.faces[2 * faceCount + j];
+    link(a, b);
+    link(b, c);
+    link(c, a);
+  }
+  EdgeGraph g;
+  g.rowStart.assign(vertexCount + 1, 0);
+  for (int32_t v = 0; v < vertexCount; ++v) {
+    std::vector<int32_t>& row = lists[v];
+    std::sort(row.begin(), row.end());
+    row.erase(std::unique(row.begin(), row.end()), row.end());
+    row.erase(std::remove(row.begin(), row.end(), v), row.end());
+    g.rowStart[v + 1] = g.rowStart[v] + static_cast<int32_t>(row.size());
+  }
+  g.neighbours.reserve(g.rowStart[vertexCount]);
+  g.lengths.reserve(g.rowStart[vertexCount]);
+  for (int32_t v = 0; v < vertexCount; ++v) {
+    for (int32_t w : lists[v]) {
+      const double dx = t.x[w] - t.x[v], dy = t.y[w] - t.y[v], dz = t.z[w] - t.z[v];
+      g.neighbours.push_back(w);
+      g.lengths.push_back(std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+  }
+  return g;
+}
+
+bool fixtureEnsureGraph(MeshFixture& f, benchmark::State& state) {
+  if (f.graphBuilt) return true;
+  f.graph = buildEdgeGraph(f.source);
+  f.dijkstraDistance.assign(f.source.vertexCount, FAR_DISTANCE);
+  if (!heapCreate(&f.dijkstraHeap, f.source.vertexCount)) {
+    state.SkipWithError("Out of memory for the Dijkstra heap");
+    return false;
+  }
+  f.dijkstraHeapBuilt = true;
+  f.graphBuilt = true;
+  return true;
+}
+
+// Plain Dijkstra, seeded and drained exactly like a march: the vertex in slot 1
+// updates its neighbours, then is popped.
+void runDijkstra(const EdgeGraph& g, TrialHeap* heap, double* distance, const double* initialValues,
+                 int32_t vertexCount) {
+  heapReset(heap);
+  for (int32_t j = 0; j < vertexCount; ++j) {
+    const double value = initialValues[j];
+    if (value >= FAR_DISTANCE) {
+      distance[j] = FAR_DISTANCE;
+      heap->positions[j] = -1;
+    } else {
+      distance[j] = value;
+      heapPush(heap, value, j);
+    }
+  }
+  const int32_t* rowStart = g.rowStart.data();
+  const int32_t* neighbours = g.neighbours.data();
+  const double* lengths = g.lengths.data();
+  while (heap->size != 0) {
+    const int32_t u = heap->entries[1].vertex;
+    const double du = distance[u];
+    for (int32_t k = rowStart[u]; k < rowStart[u + 1]; ++k) {
+      const int32_t w = neighbours[k];
+      const int32_t p = heap->positions[w];
+      if (p == 0) continue;
+      const double candidate = du + lengths[k];
+      if (p == -1) {
+        heapPush(heap, candidate, w);
+        distance[w] = candidate;
+      } else if (heap->entries[p].key > candidate) {
+        distance[w] = candidate;
+        heap->entries[p].key = candidate;
+        heapSiftUp(heap, p);
+      }
+    }
+    heapPop(heap);
+  }
+}
+
+// Fastest per-iteration time of each benchmark, in seconds, for the summary.
+struct Summary {
+  double construct = 0, march = 0, dijkstra = 0;
+  double bytesPerVertex = 0;
+  int32_t vertexCount = 0;
+  int32_t unreached = -1;
+  double maxError = -1;  // against the exact distance, on a finished march
+};
+
+std::map<int, Summary>& summaries() {
+  static std::map<int, Summary> table;
+  return table;
+}
+
+void keepFastest(double* slot, double seconds) {
+  if (*slot == 0 || seconds < *slot) *slot = seconds;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void setVertexCounters(benchmark::State& state, int32_t vertexCount) {
+  state.counters["vertices"] = static_cast<double>(vertexCount);
+  state.counters["vertices/s"] =
+      benchmark::Counter(static_cast<double>(vertexCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void benchConstruct(benchmark::State& state, int caseIndex) {
+  MeshFixture& f = fixtureFor(caseIndex);
+  double total = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    MeshStatus status = MeshStatus::OK;
+    const auto start = std::chrono::steady_clock::now();
+    Mesh* mesh = buildMesh(f.source, &status);
+    if (mesh) {
+      bytes = meshMemoryBytes(mesh);
+      meshDestroy(mesh);
+    }
+    const double seconds = secondsSince(start);
+    if (!mesh) {
+      state.SkipWithError(meshStatusText(status));
+      return;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const int32_t vertexCount = f.source.vertexCount;
+  setVertexCounters(state, vertexCount);
+  state.counters["bytes/vertex"] = static_cast<double>(bytes) / vertexCount;
+  Summary& s = summaries()[caseIndex];
+  keepFastest(&s.construct, total / static_cast<double>(state.iterations()));
+  s.bytesPerVertex = static_cast<double>(bytes) / vertexCount;
+  s.vertexCount = vertexCount;
+}
+
+double exactDistance(const MeshFixture& f, int32_t v) {
+  return MESH_CASES[f.caseIndex].icosphereSubdivisions > 0 ? greatCircleDistance(f.source, f.sourceVertex, v)
+                                                           : euclideanDistance(f.source, f.sourceVertex, v);
+}
+
+void benchMarch(benchmark::State& state, int caseIndex) {
+  MeshFixture& f = fixtureFor(caseIndex);
+  if (!fixtureEnsureMesh(f, state)) return;
+  Mesh* mesh = f.mesh;
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    heapReset(&mesh->work.heap);
+    propagateFront(mesh, &mesh->work, f.initialValues.data());
+    const double seconds = secondsSince(start);
+    benchmark::DoNotOptimize(mesh->work.distance);
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const int32_t vertexCount = mesh->vertexCount;
+  int32_t unreached = 0;
+  double maxError = 0;
+  for (int32_t v = 0; v < vertexCount; ++v) {
+    const double d = mesh->work.distance[v];
+    if (!(d < FAR_DISTANCE)) {
+      ++unreached;
+      continue;
+    }
+    maxError = std::max(maxError, std::fabs(d - exactDistance(f, v)));
+  }
+  setVertexCounters(state, vertexCount);
+  state.counters["bytes/vertex"] = static_cast<double>(meshMemoryBytes(mesh)) / vertexCount;
+  state.counters["unreached"] = unreached;
+  state.counters["max_error"] = maxError;
+  Summary& s = summaries()[caseIndex];
+  keepFastest(&s.march, total / static_cast<double>(state.iterations()));
+  s.bytesPerVertex = static_cast<double>(meshMemoryBytes(mesh)) / vertexCount;
+  s.vertexCount = vertexCount;
+  s.unreached = unreached;
+  s.maxError = maxError;
+}
+
+void benchDijkstra(benchmark::State& state, int caseIndex) {
+  MeshFixture& f = fixtureFor(caseIndex);
+  if (!fixtureEnsureGraph(f, state)) return;
+  const int32_t vertexCount = f.source.vertexCount;
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    runDijkstra(f.graph, &f.dijkstraHeap, f.dijkstraDistance.data(), f.initialValues.data(), vertexCount);
+    const double seconds = secondsSince(start);
+    benchmark::DoNotOptimize(f.dijkstraDistance.data());
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  setVertexCounters(state, vertexCount);
+  state.counters["edges/vertex"] = static_cast<double>(f.graph.neighbours.size()) / vertexCount;
+  Summary& s = summaries()[caseIndex];
+  keepFastest(&s.dijkstra, total / static_cast<double>(state.iterations()));
+  s.vertexCount = vertexCount;
+}
+
+const char* verdict(bool met) { return met ? "yes" : "NO"; }
+
+void printSummary() {
+  const auto& table = summaries();
+  if (table.empty()) return;
+  std::printf("\nmeshdist summary (fastest run of each benchmark, one thread)\n");
+  std::printf("%-17s %9s %8s %10s %10s %9s %11s %9s %9s %10s %10s\n", "mesh", "vertices", "B/vert",
+              "build ms", "march ms", "march M/s", "dijkstra ms", "march/dij", "build/mar", "unreached",
+              "max error");
+  for (const auto& [caseIndex, s] : table) {
+    auto ms = [](double seconds) { return seconds * 1e3; };
+    const double marchRate = s.march > 0 ? s.vertexCount / s.march / 1e6 : 0;
+    const double ratio = s.march > 0 && s.dijkstra > 0 ? s.march / s.dijkstra : 0;
+    const double buildRatio = s.march > 0 && s.construct > 0 ? s.construct / s.march : 0;
+    std::printf("%-17s %9d %8.1f %10.2f %10.2f %9.2f %11.2f %9.2f %9.2f %10d %10.2e\n",
+                MESH_CASES[caseIndex].name, s.vertexCount, s.bytesPerVertex, ms(s.construct), ms(s.march),
+                marchRate, ms(s.dijkstra), ratio, buildRatio, s.unreached, s.maxError);
+  }
+  std::printf("\ntargets: march >= %.0f M vertices/s at 160k and 650k, march/Dijkstra < %.0f, "
+              "construction <= %.0f marches, <= %.0f bytes/vertex on a closed mesh\n",
+              MARCH_TARGET_VERTICES_PER_SECOND / 1e6, MARCH_TO_DIJKSTRA_TARGET, CONSTRUCT_TO_MARCH_TARGET,
+              BYTES_PER_VERTEX_TARGET);
+  for (const auto& [caseIndex, s] : table) {
+    const MeshCase& c = MESH_CASES[caseIndex];
+    std::printf("  %-17s", c.name);
+    if (s.march > 0) {
+      const bool rateMatters = c.icosphereSubdivisions == 7 || c.icosphereSubdivisions == 8;
+      if (rateMatters)
+        std::printf(" rate %s", verdict(s.vertexCount / s.march >= MARCH_TARGET_VERTICES_PER_SECOND));
+      if (s.dijkstra > 0) std::printf(" ratio %s", verdict(s.march / s.dijkstra < MARCH_TO_DIJKSTRA_TARGET));
+      if (s.construct > 0)
+        std::printf(" build %s", verdict(s.construct <= CONSTRUCT_TO_MARCH_TARGET * s.march));
+      if (c.closed) std::printf(" memory %s", verdict(s.bytesPerVertex <= BYTES_PER_VERTEX_TARGET));
+    }
+    std::printf("\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 0; i < MESH_CASE_COUNT; ++i) {
+    const std::string name = MESH_CASES[i].name;
+    benchmark::RegisterBenchmark(("construct/" + name).c_str(), benchConstruct, i)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("march/" + name).c_str(), benchMarch, i)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("dijkstra/" + name).c_str(), benchDijkstra, i)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fixtureRelease(fixture());
+  printSummary();
+  return 0;
+}

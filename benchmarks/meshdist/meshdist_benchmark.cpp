@@ -334,21 +334,31 @@ void benchDijkstra(benchmark::State& state, int caseIndex) {
 
 const char* verdict(bool met) { return met ? "yes" : "NO"; }
 
+// A table cell: the value in the given format, or "-" when it was not measured.
+std::string cell(bool measured, const char* format, double value) {
+  if (!measured) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
 void printSummary() {
   const auto& table = summaries();
   if (table.empty()) return;
   std::printf("\nmeshdist summary (fastest run of each benchmark, one thread)\n");
-  std::printf("%-17s %9s %8s %10s %10s %9s %11s %9s %9s %10s %10s\n", "mesh", "vertices", "B/vert",
+  std::printf("%-17s %9s %8s %10s %10s %9s %11s %9s %9s %9s %9s\n", "mesh", "vertices", "B/vert",
               "build ms", "march ms", "march M/s", "dijkstra ms", "march/dij", "build/mar", "unreached",
               "max error");
   for (const auto& [caseIndex, s] : table) {
-    auto ms = [](double seconds) { return seconds * 1e3; };
-    const double marchRate = s.march > 0 ? s.vertexCount / s.march / 1e6 : 0;
-    const double ratio = s.march > 0 && s.dijkstra > 0 ? s.march / s.dijkstra : 0;
-    const double buildRatio = s.march > 0 && s.construct > 0 ? s.construct / s.march : 0;
-    std::printf("%-17s %9d %8.1f %10.2f %10.2f %9.2f %11.2f %9.2f %9.2f %10d %10.2e\n",
-                MESH_CASES[caseIndex].name, s.vertexCount, s.bytesPerVertex, ms(s.construct), ms(s.march),
-                marchRate, ms(s.dijkstra), ratio, buildRatio, s.unreached, s.maxError);
+    const bool built = s.construct > 0, marched = s.march > 0, dijkstra = s.dijkstra > 0;
+    std::printf("%-17s %9d %8s %10s %10s %9s %11s %9s %9s %9s %9s\n", MESH_CASES[caseIndex].name,
+                s.vertexCount, cell(built || marched, "%.1f", s.bytesPerVertex).c_str(),
+                cell(built, "%.2f", s.construct * 1e3).c_str(), cell(marched, "%.2f", s.march * 1e3).c_str(),
+                cell(marched, "%.2f", s.vertexCount / s.march / 1e6).c_str(),
+                cell(dijkstra, "%.2f", s.dijkstra * 1e3).c_str(),
+                cell(marched && dijkstra, "%.2f", s.march / s.dijkstra).c_str(),
+                cell(marched && built, "%.2f", s.construct / s.march).c_str(),
+                cell(marched, "%.0f", s.unreached).c_str(), cell(marched, "%.2e", s.maxError).c_str());
   }
   std::printf("\ntargets: march >= %.0f M vertices/s at 160k and 650k, march/Dijkstra < %.0f, "
               "construction <= %.0f marches, <= %.0f bytes/vertex on a closed mesh\n",
@@ -356,16 +366,15 @@ void printSummary() {
               BYTES_PER_VERTEX_TARGET);
   for (const auto& [caseIndex, s] : table) {
     const MeshCase& c = MESH_CASES[caseIndex];
+    const bool built = s.construct > 0, marched = s.march > 0, dijkstra = s.dijkstra > 0;
     std::printf("  %-17s", c.name);
-    if (s.march > 0) {
-      const bool rateMatters = c.icosphereSubdivisions == 7 || c.icosphereSubdivisions == 8;
-      if (rateMatters)
-        std::printf(" rate %s", verdict(s.vertexCount / s.march >= MARCH_TARGET_VERTICES_PER_SECOND));
-      if (s.dijkstra > 0) std::printf(" ratio %s", verdict(s.march / s.dijkstra < MARCH_TO_DIJKSTRA_TARGET));
-      if (s.construct > 0)
-        std::printf(" build %s", verdict(s.construct <= CONSTRUCT_TO_MARCH_TARGET * s.march));
-      if (c.closed) std::printf(" memory %s", verdict(s.bytesPerVertex <= BYTES_PER_VERTEX_TARGET));
-    }
+    const bool rateMatters = c.icosphereSubdivisions == 7 || c.icosphereSubdivisions == 8;
+    if (marched && rateMatters)
+      std::printf(" rate %s", verdict(s.vertexCount / s.march >= MARCH_TARGET_VERTICES_PER_SECOND));
+    if (marched && dijkstra) std::printf(" ratio %s", verdict(s.march / s.dijkstra < MARCH_TO_DIJKSTRA_TARGET));
+    if (marched && built) std::printf(" build %s", verdict(s.construct <= CONSTRUCT_TO_MARCH_TARGET * s.march));
+    if ((built || marched) && c.closed)
+      std::printf(" memory %s", verdict(s.bytesPerVertex <= BYTES_PER_VERTEX_TARGET));
     std::printf("\n");
   }
 }

@@ -1,6 +1,6 @@
-// Mesh records of the distance module: the immutable part of a mesh (geometry,
-// neighbour lists, angle records) and the working state of one march.
-// Nothing here knows about the host.
+// Mesh records of the distance module: the immutable part of a mesh (the
+// neighbour lists and angle records in the compact form the march reads) and
+// the working state of one march. Nothing here knows about the host.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@ constexpr int32_t NO_VERTEX = -1;
 constexpr int32_t MAX_VERTEX_TRIANGLES = 32;
 constexpr int32_t MAX_VERTEX_ANGLES = 31;
 constexpr int32_t MAX_VERTEX_NEIGHBOURS = 95;
+constexpr int32_t NO_ANGLE = -1;
 
 // The working state of one march: every vertex's distance and the trial heap.
 struct MarchState {
@@ -28,10 +29,42 @@ enum class MeshStatus : int32_t {
   INVALID_COUNT,            // a negative vertex or face count
 };
 
+// The coefficients of the two-point update of one angle record.
+struct AngleCoefficients {
+  double slopeA;
+  double slopeB;
+  double quadA;
+  double quadB;
+  double offsetA;
+  double offsetB;
+};
+
+// One record of neighbour w that names the current vertex u, as the march
+// needs it when u is accepted: the side w-u and the record's other far vertex.
+struct AngleLink {
+  int32_t otherVertex;  // the record's far vertex that is not u (u itself on an edge link)
+  int32_t angleSide;    // 2 * record index, + 1 when u is the record's vertexB; NO_ANGLE on an edge link
+  double length;        // the record's lengthA (u is vertexA) or lengthB (u is vertexB)
+};
+
+// One entry of a vertex's neighbour list, followed in `angleLinks` by the
+// links of that neighbour's records that name the vertex. An entry for a
+// vertex that shares a face with the list's owner but has no record naming
+// it carries one edge link with the edge's length instead.
+struct NeighbourEntry {
+  int32_t vertex;
+  int32_t linkCount;
+};
+
 struct Mesh {
   int32_t vertexCount;
   int32_t faceCount;
-  // ... geometry, compact neighbour lists and angle records (core-defined) ...
+  int32_t angleCount;          // records in angleCoefficients
+  int32_t* neighbourStart;     // vertexCount + 1: entries of u are neighbourStart[u] ... neighbourStart[u+1]-1
+  NeighbourEntry* neighbours;  // every vertex's neighbour list, in list order
+  int32_t* linkStart;          // vertexCount + 1: first link of u's first entry
+  AngleLink* angleLinks;
+  AngleCoefficients* angleCoefficients;
   MarchState work;  // the mesh's own working state
 };
 
@@ -52,3 +85,8 @@ const char* meshStatusText(MeshStatus status);
 
 // Bytes held by the mesh, working state included.
 size_t meshMemoryBytes(const Mesh* mesh);
+
+// A working state of its own for a march on `mesh` alongside others; false
+// (nothing held) when out of memory. The mesh's own state is `mesh->work`.
+bool marchStateCreate(MarchState* state, int32_t vertexCount);
+void marchStateDestroy(MarchState* state);

@@ -20,7 +20,68 @@ struct TrialHeap {
 bool heapCreate(TrialHeap* heap, int32_t vertexCount);  // false: out of memory, nothing held
 void heapDestroy(TrialHeap* heap);
 void heapReset(TrialHeap* heap);
-void heapPush(TrialHeap* heap, double key, int32_t vertex);
-void heapSiftUp(TrialHeap* heap, int32_t slot);
-void heapSiftDown(TrialHeap* heap, int32_t slot);
-void heapPop(TrialHeap* heap);
+inline void heapPush(TrialHeap* heap, double key, int32_t vertex);
+inline void heapSiftUp(TrialHeap* heap, int32_t slot);
+inline void heapSiftDown(TrialHeap* heap, int32_t slot);
+inline void heapPop(TrialHeap* heap);
+
+// The operations of the march are defined here so that they inline into it.
+// Comparisons are plain double comparisons; a not-a-number key compares false
+// and so never rises and never displaces a child.
+
+inline void heapSiftUp(TrialHeap* heap, int32_t slot) {
+  HeapEntry* entries = heap->entries;
+  int32_t* positions = heap->positions;
+  const HeapEntry moving = entries[slot];
+  int32_t k = slot;
+  // The bound k > 1 only matters for keys below the sentinel (down to
+  // -infinity): they stop in slot 1 instead of passing into slot 0. For every
+  // other key the sentinel already ends the loop at slot 1.
+  while (k > 1 && entries[k / 2].key > moving.key) {
+    entries[k] = entries[k / 2];
+    positions[entries[k].vertex] = k;
+    k /= 2;
+  }
+  entries[k] = moving;
+  positions[moving.vertex] = k;
+}
+
+inline void heapPush(TrialHeap* heap, double key, int32_t vertex) {
+  heap->size += 1;
+  heap->entries[heap->size].key = key;
+  heap->entries[heap->size].vertex = vertex;
+  heap->positions[vertex] = heap->size;
+  heapSiftUp(heap, heap->size);
+}
+
+inline void heapSiftDown(TrialHeap* heap, int32_t slot) {
+  HeapEntry* entries = heap->entries;
+  int32_t* positions = heap->positions;
+  const int32_t size = heap->size;
+  const HeapEntry moving = entries[slot];
+  int32_t k = slot;
+  int32_t child = 2 * k;
+  while (child <= size) {
+    if (child < size && entries[child].key > entries[child + 1].key) child += 1;
+    if (entries[child].key >= moving.key) break;
+    entries[k] = entries[child];
+    positions[entries[k].vertex] = k;
+    k = child;
+    child = 2 * k;
+  }
+  entries[k] = moving;
+  positions[moving.vertex] = k;
+}
+
+inline void heapPop(TrialHeap* heap) {
+  HeapEntry* entries = heap->entries;
+  heap->positions[entries[1].vertex] = 0;
+  if (heap->size > 1) {
+    entries[1] = entries[heap->size];
+    heap->positions[entries[1].vertex] = 1;
+    heap->size -= 1;
+    heapSiftDown(heap, 1);
+  } else {
+    heap->size = 0;
+  }
+}

@@ -1,0 +1,192 @@
+#include "angle_records.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "obtuse_unfolding.h"
+
+double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
+  if (a == NO_VERTEX || b == NO_VERTEX) return FAR_DISTANCE;
+  const double dx = geometry->x[b] - geometry->x[a];
+  const double dy = geometry->y[b] - geometry->y[a];
+  const double dz = geometry->z[b] - geometry->z[a];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
+  if (v == NO_VERTEX || a == NO_VERTEX || b == NO_VERTEX) return 0.0;
+  const double px = geometry->x[a] - geometry->x[v];
+  const double py = geometry->y[a] - geometry->y[v];
+  const double pz = geometry->z[a] - geometry->z[v];
+  const double qx = geometry->x[b] - geometry->x[v];
+  const double qy = geometry->y[b] - geometry->y[v];
+  const double qz = geometry->z[b] - geometry->z[v];
+  const double dot = px * qx + py * qy + pz * qz;
+  const double lengthP = std::sqrt(px * px + py * py + pz * pz);
+  const double lengthQ = std::sqrt(qx * qx + qy * qy + qz * qz);
+  return dot / lengthP / lengthQ;
+}
+
+Angle angleComplete(const AngleSides& sides) {
+  Angle angle;
+  angle.cosine = sides.cosine;
+  angle.vertexA = sides.vertexA;
+  angle.vertexB = sides.vertexB;
+  angle.lengthA = sides.lengthA;
+  angle.lengthB = sides.lengthB;
+  angle.sineSquared = 1.0 - angle.cosine * angle.cosine;
+  angle.slopeA = ((angle.lengthA * angle.cosine) * 2.0) / angle.lengthB - 2.0;
+  angle.slopeB = ((angle.lengthB * angle.cosine) * 2.0) / angle.lengthA - 2.0;
+  angle.lengthASquared = angle.lengthA * angle.lengthA;
+  angle.lengthBSquared = angle.lengthB * angle.lengthB;
+  angle.quadA = 1.0 - ((angle.slopeB + 1.0) * angle.lengthASquared) / angle.lengthBSquared;
+  angle.quadB = 1.0 - ((angle.slopeA + 1.0) * angle.lengthBSquared) / angle.lengthASquared;
+  angle.offsetA = -(angle.lengthASquared * angle.sineSquared);
+  angle.offsetB = -(angle.lengthBSquared * angle.sineSquared);
+  return angle;
+}
+
+void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous) {
+  const int32_t k = face.vertices[0] == v ? 0 : (face.vertices[1] == v ? 1 : 2);
+  *next = face.vertices[(k + 1) % 3];
+  *previous = face.vertices[(k + 2) % 3];
+}
+
+void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides) {
+  if (!growableAppend(&builder->angles, sides)) builder->outOfMemory = true;
+}
+
+void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex) {
+  const int32_t index = static_cast<int32_t>(builder->neighbourLinks.size);
+  if (builder->neighbourLinks.size >= static_cast<size_t>(INT32_MAX) ||
+      !growableAppend(&builder->neighbourLinks, NeighbourLink{vertex, -1})) {
+    builder->outOfMemory = true;
+    return;
+  }
+  if (builder->neighbourHead[owner] < 0) {
+    builder->neighbourHead[owner] = index;
+  } else {
+    builder->neighbourLinks.data[builder->neighbourTail[owner]].next = index;
+  }
+  builder->neighbourTail[owner] = index;
+  builder->neighbourCount[owner] += 1;
+}
+
+namespace {
+
+// The duplicate search of the corner walk: the whole current list, entries
+// from earlier unfoldings included.
+bool builderHasNeighbour(const AngleBuilder* builder, int32_t owner, int32_t vertex) {
+  for (int32_t i = builder->neighbourHead[owner]; i >= 0; i = builder->neighbourLinks.data[i].next) {
+    if (builder->neighbourLinks.data[i].vertex == vertex) return true;
+  }
+  return false;
+}
+
+void builderRelease(AngleBuilder* builder) {
+  growableRelease(&builder->angles);
+  growableRelease(&builder->neighbourLinks);
+  coreRelease(builder->angleStart);
+  coreRelease(builder->neighbourHead);
+  coreRelease(builder->neighbourTail);
+  coreRelease(builder->neighbourCount);
+  builder->angleStart = builder->neighbourHead = builder->neighbourTail = builder->neighbourCount = nullptr;
+}
+
+bool builderInit(AngleBuilder* builder, const MeshGeometry* geometry) {
+  *builder = AngleBuilder();
+  builder->geometry = geometry;
+  const size_t vertices = static_cast<size_t>(geometry->vertexCount);
+  builder->angleStart = coreAllocateArray<int32_t>(vertices + 1);
+  builder->neighbourHead = coreAllocateArray<int32_t>(vertices);
+  builder->neighbourTail = coreAllocateArray<int32_t>(vertices);
+  builder->neighbourCount = coreAllocateArray<int32_t>(vertices);
+  // A closed mesh has about two records and two neighbour entries per incidence entry.
+  const size_t expected = 3 * static_cast<size_t>(geometry->faceCount) + 16;
+  if (!builder->angleStart || !builder->neighbourHead || !builder->neighbourTail ||
+      !builder->neighbourCount || !growableReserve(&builder->angles, expected) ||
+      !growableReserve(&builder->neighbourLinks, expected)) {
+    builderRelease(builder);
+    return false;
+  }
+  for (size_t v = 0; v < vertices; ++v) {
+    builder->neighbourHead[v] = -1;
+    builder->neighbourTail[v] = -1;
+    builder->neighbourCount[v] = 0;
+  }
+  return true;
+}
+
+void walkVertexCorners(AngleBuilder* builder, int32_t v) {
+  const MeshGeometry* geometry = builder->geometry;
+  for (int32_t i = geometry->triangleStart[v]; i < geometry->triangleStart[v + 1]; ++i) {
+    const int32_t face = geometry->vertexTriangles[i];
+    int32_t a, b;
+    triangleCorner(geometry->triangles[face], v, &a, &b);
+    if (!builderHasNeighbour(builder, v, a)) builderAppendNeighbour(builder, v, a);
+    if (!builderHasNeighbour(builder, v, b)) builderAppendNeighbour(builder, v, b);
+    const double cosine = angleCosine(geometry, v, a, b);
+    if (cosine < 0) {
+      splitObtuseAngle(builder, face, v, a, b);
+    } else {
+      builderAppendAngle(builder, AngleSides{cosine, a, b, vertexDistance(geometry, v, a),
+                                             vertexDistance(geometry, v, b)});
+    }
+  }
+}
+
+}  // namespace
+
+void angleListsRelease(AngleLists* lists) {
+  coreRelease(lists->angleStart);
+  coreRelease(lists->angles);
+  coreRelease(lists->neighbourStart);
+  coreRelease(lists->neighbours);
+  *lists = AngleLists();
+}
+
+MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists) {
+  *lists = AngleLists();
+  AngleBuilder builder;
+  if (!builderInit(&builder, geometry)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  const int32_t vertexCount = geometry->vertexCount;
+  for (int32_t v = 0; v < vertexCount && !builder.outOfMemory; ++v) {
+    builder.currentVertex = v;
+    builder.angleStart[v] = static_cast<int32_t>(builder.angles.size);
+    walkVertexCorners(&builder, v);
+    // Record indices are stored doubled (with the side in the low bit).
+    if (builder.angles.size > static_cast<size_t>(INT32_MAX / 2)) builder.outOfMemory = true;
+  }
+  if (builder.outOfMemory) {
+    builderRelease(&builder);
+    return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  }
+  builder.angleStart[vertexCount] = static_cast<int32_t>(builder.angles.size);
+
+  // Flatten the neighbour chains, owner by owner, in list order.
+  const size_t vertices = static_cast<size_t>(vertexCount);
+  lists->vertexCount = vertexCount;
+  lists->neighbourStart = coreAllocateArray<int32_t>(vertices + 1);
+  lists->neighbours = coreAllocateArray<int32_t>(builder.neighbourLinks.size);
+  if (!lists->neighbourStart || !lists->neighbours) {
+    angleListsRelease(lists);
+    builderRelease(&builder);
+    return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  }
+  int32_t filled = 0;
+  for (int32_t v = 0; v < vertexCount; ++v) {
+    lists->neighbourStart[v] = filled;
+    for (int32_t i = builder.neighbourHead[v]; i >= 0; i = builder.neighbourLinks.data[i].next) {
+      lists->neighbours[filled++] = builder.neighbourLinks.data[i].vertex;
+    }
+  }
+  lists->neighbourStart[vertexCount] = filled;
+
+  // The records and their offsets pass over as they are.
+  lists->angleStart = builder.angleStart;
+  builder.angleStart = nullptr;
+  lists->angles = builder.angles.data;
+  builder.angles = GrowableArray<AngleSides>();
+  builderRelease(&builder);
+  return MeshStatus::OK;
+}

@@ -1,0 +1,97 @@
+// Angle records and neighbour lists of a mesh under construction, the two
+// geometric functions, and the coefficients of the two-point update.
+#pragma once
+
+#include <cstdint>
+
+#include "core_memory.h"
+#include "mesh.h"
+#include "mesh_geometry.h"
+
+// What the maker of a record (the corner walk or the unfolding) writes.
+struct AngleSides {
+  double cosine;
+  int32_t vertexA;
+  int32_t vertexB;
+  double lengthA;
+  double lengthB;
+};
+
+// A complete record, with the fields the coefficient pass derives.
+struct Angle {
+  double cosine;
+  double sineSquared;
+  int32_t vertexA;
+  int32_t vertexB;
+  double lengthA;
+  double lengthB;
+  double slopeA;
+  double slopeB;
+  double lengthASquared;
+  double lengthBSquared;
+  double quadA;
+  double quadB;
+  double offsetA;
+  double offsetB;
+};
+
+// Cosine at v between the sides v-a and v-b: (p.q / |p|) / |q|, 0.0 when any
+// index is NO_VERTEX; no guard against a zero length.
+double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b);
+
+// Euclidean distance of two vertices; FAR_DISTANCE when either is NO_VERTEX.
+double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b);
+
+// The coefficient pass for one record.
+Angle angleComplete(const AngleSides& sides);
+
+// One entry of a neighbour list under construction, chained per owner.
+struct NeighbourLink {
+  int32_t vertex;
+  int32_t next;  // next entry of the same owner, or -1
+};
+
+// The lists while they are built. Records are appended only to the vertex
+// whose corners are being walked, so they lie vertex by vertex in one array;
+// neighbours may be appended to any vertex (the unfolding enters a corner
+// vertex in its split vertex's list), so each vertex's list is a chain.
+struct AngleBuilder {
+  const MeshGeometry* geometry;
+  int32_t currentVertex;
+  GrowableArray<AngleSides> angles;
+  int32_t* angleStart;  // vertexCount + 1
+  GrowableArray<NeighbourLink> neighbourLinks;
+  int32_t* neighbourHead;  // vertexCount, -1 for an empty list
+  int32_t* neighbourTail;
+  int32_t* neighbourCount;
+  bool outOfMemory;
+};
+
+inline int32_t builderAngleCount(const AngleBuilder* builder) {
+  return static_cast<int32_t>(builder->angles.size) - builder->angleStart[builder->currentVertex];
+}
+
+// Appends a record to the vertex being walked.
+void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides);
+
+void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex);
+
+// The finished lists, vertex by vertex in walk and list order.
+struct AngleLists {
+  int32_t vertexCount;
+  int32_t* angleStart;  // vertexCount + 1
+  AngleSides* angles;
+  int32_t* neighbourStart;  // vertexCount + 1
+  int32_t* neighbours;
+};
+
+// Walks every vertex's corners in vertex order and incident-face order,
+// building the neighbour lists and the records (obtuse corners go to the
+// unfolding). Returns OK or OUT_OF_MEMORY_VERTICES (nothing then held).
+MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists);
+
+void angleListsRelease(AngleLists* lists);
+
+// The corner of face `face` at vertex v: its next and previous vertices, v
+// being located at the first of positions 0, 1, 2 that holds it.
+void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous);

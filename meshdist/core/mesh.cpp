@@ -1,0 +1,71 @@
+#include "mesh.h"
+
+#include "core_memory.h"
+
+bool marchStateCreate(MarchState* state, int32_t vertexCount) {
+  state->distance = coreAllocateArray<double>(static_cast<size_t>(vertexCount));
+  if (!state->distance) {
+    state->heap = TrialHeap{nullptr, 0, nullptr};
+    return false;
+  }
+  if (!heapCreate(&state->heap, vertexCount)) {
+    coreRelease(state->distance);
+    state->distance = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void marchStateDestroy(MarchState* state) {
+  heapDestroy(&state->heap);
+  coreRelease(state->distance);
+  state->distance = nullptr;
+}
+
+void meshDestroy(Mesh* mesh) {
+  if (!mesh) return;
+  marchStateDestroy(&mesh->work);
+  coreRelease(mesh->angleCoefficients);
+  coreRelease(mesh->angleLinks);
+  coreRelease(mesh->linkStart);
+  coreRelease(mesh->neighbours);
+  coreRelease(mesh->neighbourStart);
+  coreRelease(mesh);
+}
+
+int32_t meshFindInvalidFace(const int32_t* faces, int32_t faceCount, int32_t vertexCount) {
+  const size_t rows = faceCount > 0 ? static_cast<size_t>(faceCount) : 0;
+  for (size_t j = 0; j < rows; ++j) {
+    for (size_t k = 0; k < 3; ++k) {
+      const int32_t v = faces[k * rows + j];
+      if (v < 0 || v >= vertexCount) return static_cast<int32_t>(j);
+    }
+  }
+  return -1;
+}
+
+const char* meshStatusText(MeshStatus status) {
+  switch (status) {
+    case MeshStatus::OK:
+      return "Mesh built";
+    case MeshStatus::OUT_OF_MEMORY_TRIANGLES:
+      return "Out of memory for triangles";
+    case MeshStatus::OUT_OF_MEMORY_VERTICES:
+      return "Out of memory for vertiexes";
+    case MeshStatus::INVALID_FACE_INDEX:
+      return "A face names a vertex outside the vertex list";
+    case MeshStatus::INVALID_COUNT:
+      return "Negative vertex or face count";
+  }
+  return "Unknown mesh status";
+}
+
+size_t meshMemoryBytes(const Mesh* mesh) {
+  if (!mesh) return 0;
+  const size_t vertices = static_cast<size_t>(mesh->vertexCount);
+  const size_t entries = static_cast<size_t>(mesh->neighbourStart[mesh->vertexCount]);
+  const size_t links = static_cast<size_t>(mesh->linkStart[mesh->vertexCount]);
+  return sizeof(Mesh) + 2 * (vertices + 1) * sizeof(int32_t) + entries * sizeof(NeighbourEntry) +
+         links * sizeof(AngleLink) + static_cast<size_t>(mesh->angleCount) * sizeof(AngleCoefficients) +
+         vertices * sizeof(double) + (vertices + 1) * sizeof(HeapEntry) + vertices * sizeof(int32_t);
+}

@@ -1,0 +1,97 @@
+#include "obtuse_unfolding.h"
+
+#include <cmath>
+
+bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
+                            int32_t* face, int32_t* third) {
+  const int32_t* listA = geometry->vertexTriangles + geometry->triangleStart[a];
+  const int32_t* listB = geometry->vertexTriangles + geometry->triangleStart[b];
+  const int32_t countA = geometryTriangleCount(geometry, a);
+  const int32_t countB = geometryTriangleCount(geometry, b);
+  for (int32_t i = 0; i < countA; ++i) {
+    const int32_t candidate = listA[i];
+    if (candidate == excluded) continue;
+    for (int32_t j = 0; j < countB; ++j) {
+      if (listB[j] != candidate) continue;
+      const int32_t* f = geometry->triangles[candidate].vertices;
+      if (f[0] == a) {
+        *third = f[1] == b ? f[2] : f[1];
+      } else if (f[1] == a) {
+        *third = f[0] == b ? f[2] : f[0];
+      } else {
+        *third = f[0] == b ? f[1] : f[0];
+      }
+      *face = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o, int32_t a0,
+                                 int32_t b0) {
+  const MeshGeometry* geometry = builder->geometry;
+  const double a = vertexDistance(geometry, o, a0);
+  const double b = vertexDistance(geometry, o, b0);
+  const double c = vertexDistance(geometry, a0, b0);
+  // The corner plane: o at the origin, b0 at (b, 0), a0 at (e, g).
+  const double e = (b * b + a * a - c * c) / (2.0 * b);
+  const double g = std::sqrt(a * a - e * e);
+  if (g == 0.0 || std::isnan(g)) return {UnfoldingOutcome::DEGENERATE_CORNER, 0, NO_VERTEX};
+  const double m = -(e / g);
+
+  int32_t vertexA = a0, vertexB = b0;
+  double xA = e, yA = g, xB = b, yB = 0.0;
+  int32_t across, s;
+  if (!findTriangleAcrossEdge(geometry, face, a0, b0, &across, &s)) {
+    return {UnfoldingOutcome::NO_FACE_ACROSS, 0, NO_VERTEX};
+  }
+  for (int32_t step = 1; step <= MAX_UNFOLDING_STEPS; ++step) {
+    const double dx = xB - xA;
+    const double dy = yB - yA;
+    const double edgeLength = std::sqrt(dx * dx + dy * dy);
+    const double cosTheta = dx / edgeLength;
+    double sinTheta = std::sqrt(1.0 - cosTheta * cosTheta);
+    if (yA > yB) sinTheta = -sinTheta;
+
+    const double l = vertexDistance(geometry, vertexA, vertexB);
+    const double sA = vertexDistance(geometry, vertexA, s);
+    const double sB = vertexDistance(geometry, vertexB, s);
+    const double along = (l * l + sA * sA - sB * sB) / (2.0 * l);
+    const double acrossDistance = std::sqrt(sA * sA - along * along);
+    // Unfolded on the left of the directed edge A->B, away from the face just left.
+    const double xS = xA + along * cosTheta - acrossDistance * sinTheta;
+    const double yS = yA + along * sinTheta + acrossDistance * cosTheta;
+
+    if (xS > 0 && yS / xS > m) {
+      const double r2 = xS * xS + yS * yS;
+      const double r = std::sqrt(r2);
+      if (builderAngleCount(builder) < MAX_VERTEX_ANGLES) {
+        builderAppendAngle(builder,
+                           AngleSides{(e * xS + g * yS) / std::sqrt((e * e + g * g) * r2), a0, s, a, r});
+      }
+      if (builderAngleCount(builder) < MAX_VERTEX_ANGLES) {
+        builderAppendAngle(builder, AngleSides{xS / r, s, b0, r, b});
+      }
+      if (builder->neighbourCount[s] < MAX_VERTEX_NEIGHBOURS) builderAppendNeighbour(builder, s, o);
+      return {UnfoldingOutcome::SPLIT, step, s};
+    }
+    // Once a position is not a number every later one is too: no split can follow.
+    if (std::isnan(xS) || std::isnan(yS)) return {UnfoldingOutcome::NOT_A_NUMBER, step, NO_VERTEX};
+
+    if (xS < 0) {
+      vertexA = s;
+      xA = xS;
+      yA = yS;
+    } else {
+      vertexB = s;
+      xB = xS;
+      yB = yS;
+    }
+    const int32_t left = across;
+    if (!findTriangleAcrossEdge(geometry, left, vertexA, vertexB, &across, &s)) {
+      return {UnfoldingOutcome::RAN_OFF_MESH, step, NO_VERTEX};
+    }
+  }
+  return {UnfoldingOutcome::STEP_LIMIT, MAX_UNFOLDING_STEPS, NO_VERTEX};
+}

@@ -1,0 +1,80 @@
+// Small meshes and march drivers shared by the core tests.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "angle_records.h"
+#include "front_propagation.h"
+#include "mesh.h"
+#include "mesh_geometry.h"
+#include "test_meshes.h"
+
+using Point = std::array<double, 3>;
+using Face = std::array<int32_t, 3>;
+
+inline TestMesh meshFromLists(const std::vector<Point>& points, const std::vector<Face>& faces) {
+  TestMesh mesh;
+  mesh.vertexCount = static_cast<int32_t>(points.size());
+  mesh.faceCount = static_cast<int32_t>(faces.size());
+  for (const Point& p : points) {
+    mesh.x.push_back(p[0]);
+    mesh.y.push_back(p[1]);
+    mesh.z.push_back(p[2]);
+  }
+  mesh.faces.resize(3 * faces.size());
+  for (size_t j = 0; j < faces.size(); ++j) {
+    for (size_t k = 0; k < 3; ++k) mesh.faces[k * faces.size() + j] = faces[j][k];
+  }
+  return mesh;
+}
+
+inline Mesh* buildMesh(const TestMesh& mesh, MeshStatus* status = nullptr) {
+  MeshStatus ignored;
+  return meshCreate(mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(), mesh.vertexCount,
+                    mesh.faceCount, status ? status : &ignored);
+}
+
+// The mesh's own working state, used as the host does.
+inline std::vector<double> marchValues(Mesh* mesh, const std::vector<double>& initial) {
+  heapReset(&mesh->work.heap);
+  propagateFront(mesh, &mesh->work, initial.data());
+  return std::vector<double>(mesh->work.distance, mesh->work.distance + mesh->vertexCount);
+}
+
+inline std::vector<double> marchFrom(Mesh* mesh, int32_t source) {
+  std::vector<double> initial(mesh->vertexCount, INFINITY);
+  initial[source] = 0.0;
+  return marchValues(mesh, initial);
+}
+
+// Build-time lists of a mesh, for tests of the records and neighbour lists.
+struct BuiltLists {
+  MeshGeometry geometry;
+  AngleLists lists;
+  explicit BuiltLists(const TestMesh& mesh) {
+    meshLoadGeometry(&geometry, mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(),
+                     mesh.vertexCount, mesh.faceCount);
+    buildAngleRecords(&geometry, &lists);
+  }
+  ~BuiltLists() {
+    angleListsRelease(&lists);
+    geometryRelease(&geometry);
+  }
+  BuiltLists(const BuiltLists&) = delete;
+  BuiltLists& operator=(const BuiltLists&) = delete;
+
+  std::vector<AngleSides> angles(int32_t v) const {
+    return std::vector<AngleSides>(lists.angles + lists.angleStart[v], lists.angles + lists.angleStart[v + 1]);
+  }
+  std::vector<int32_t> neighbours(int32_t v) const {
+    return std::vector<int32_t>(lists.neighbours + lists.neighbourStart[v],
+                                lists.neighbours + lists.neighbourStart[v + 1]);
+  }
+  std::vector<int32_t> triangles(int32_t v) const {
+    return std::vector<int32_t>(geometry.vertexTriangles + geometry.triangleStart[v],
+                                geometry.vertexTriangles + geometry.triangleStart[v + 1]);
+  }
+};

@@ -1,0 +1,128 @@
+// The march on small meshes whose every step is known, and the mended
+// behaviour where a neighbour has no record naming the current vertex.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core_fixtures.h"
+
+namespace {
+
+struct MeshHolder {
+  Mesh* mesh;
+  explicit MeshHolder(const TestMesh& source) : mesh(buildMesh(source)) {}
+  ~MeshHolder() { meshDestroy(mesh); }
+};
+
+TEST(FrontPropagation, EquilateralFaceUsesTheTwoPointUpdate) {
+  TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(0.75), 0}}, {{0, 1, 2}});
+  MeshHolder held(source);
+  ASSERT_NE(held.mesh, nullptr);
+  std::vector<double> d = marchValues(held.mesh, {0.0, 0.0, INFINITY});
+  EXPECT_NEAR(d[2], std::sqrt(3.0) / 2.0, 1e-15);
+  EXPECT_EQ(d[0], 0.0);
+  EXPECT_EQ(d[1], 0.0);
+}
+
+TEST(FrontPropagation, RightAngledFaceFollowsTheEventsStepByStep) {
+  // C = 0, A = 1, B = 2; A seeded 0, B seeded 0.5, C far.
+  TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  MeshHolder held(source);
+  Mesh* mesh = held.mesh;
+  const double initial[] = {INFINITY, 0.0, 0.5};
+  heapReset(&mesh->work.heap);
+  seedFront(mesh, &mesh->work, initial);
+  const TrialHeap& heap = mesh->work.heap;
+  EXPECT_EQ(heap.positions[0], -1);
+  ASSERT_EQ(heap.entries[1].vertex, 1);
+
+  propagateStep(mesh, &mesh->work);  // A current: C pushed by the edge update
+  EXPECT_EQ(heap.positions[1], 0);
+  EXPECT_GE(heap.positions[0], 1);
+  EXPECT_EQ(mesh->work.distance[0], 1.0);
+  ASSERT_EQ(heap.entries[1].vertex, 2);
+
+  propagateStep(mesh, &mesh->work);  // B current, A accepted: C lowered by the two-point update
+  EXPECT_EQ(mesh->work.distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
+  EXPECT_EQ(heap.entries[heap.positions[0]].key, mesh->work.distance[0]);
+  EXPECT_EQ(mesh->work.distance[2], 0.5);
+  ASSERT_EQ(heap.size, 1);
+
+  propagateStep(mesh, &mesh->work);
+  EXPECT_EQ(heap.size, 0);
+  EXPECT_EQ(heap.positions[0], 0);
+  EXPECT_EQ(mesh->work.distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
+}
+
+AngleCoefficients coefficientsOf(double cosine, double lengthA, double lengthB) {
+  Angle a = angleComplete(AngleSides{cosine, 0, 1, lengthA, lengthB});
+  return AngleCoefficients{a.slopeA, a.slopeB, a.quadA, a.quadB, a.offsetA, a.offsetB};
+}
+
+TEST(FrontPropagation, TwoPointUpdateAdmitsOnlyFrontsFromInsideTheAngle) {
+  // Right angle, legs 1: TA = 0, TB = 1 passes the first test with equality.
+  EXPECT_EQ(twoPointUpdate(coefficientsOf(0.0, 1.0, 1.0), 0.0, 1.0), 1.0);
+  // lengthA 1, lengthB 2, cosine 0.5.
+  const AngleCoefficients skew = coefficientsOf(0.5, 1.0, 2.0);
+  EXPECT_EQ(twoPointUpdate(skew, 0.0, 0.5), FAR_DISTANCE);
+  EXPECT_NEAR(twoPointUpdate(skew, 1.0, 0.0), 1.0 + std::sqrt(2.0 / 3.0), 1e-15);
+  // Not-a-number coefficients (a face with coincident corners) never give a value.
+  const AngleCoefficients degenerate = coefficientsOf(NAN, 0.0, 1.0);
+  EXPECT_EQ(twoPointUpdate(degenerate, 0.0, 0.5), FAR_DISTANCE);
+}
+
+TEST(FrontPropagation, SkewRecordRejectsTheUpdateAndKeepsTheEdgeValue) {
+  // Vertex 0 with vertexA = 1 at distance 1 and vertexB = 2 at distance 2, angle 60 degrees.
+  TestMesh source =
+      meshFromLists({{0, 0, 0}, {1, 0, 0}, {2 * 0.5, 2 * std::sqrt(0.75), 0}}, {{0, 1, 2}});
+  MeshHolder held(source);
+  std::vector<double> d = marchValues(held.mesh, {INFINITY, 0.0, 0.5});
+  EXPECT_EQ(d[0], 1.0);
+}
+
+TEST(FrontPropagation, FarValuesAndUnconnectedVerticesStayFar) {
+  TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}});
+  MeshHolder held(source);
+  std::vector<double> allFar = marchValues(held.mesh, {INFINITY, FAR_DISTANCE, 1e300, INFINITY});
+  for (double value : allFar) EXPECT_EQ(value, FAR_DISTANCE);
+  std::vector<double> d = marchFrom(held.mesh, 0);
+  EXPECT_EQ(d[1], 1.0);
+  EXPECT_EQ(d[2], 1.0);
+  EXPECT_EQ(d[3], FAR_DISTANCE);
+  EXPECT_EQ(held.mesh->work.heap.positions[3], -1);
+}
+
+TEST(FrontPropagation, SeededVertexIsOnlyAnUpperBound) {
+  TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  MeshHolder held(source);
+  std::vector<double> d = marchValues(held.mesh, {0.0, 5.0, INFINITY});
+  EXPECT_EQ(d[1], 1.0);
+  EXPECT_EQ(d[2], 1.0);
+}
+
+TEST(FrontPropagation, MeshWithoutFacesReachesOnlyItsSeeds) {
+  TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
+  MeshHolder held(source);
+  ASSERT_NE(held.mesh, nullptr);
+  std::vector<double> d = marchValues(held.mesh, {INFINITY, 0.25, INFINITY});
+  EXPECT_EQ(d[0], FAR_DISTANCE);
+  EXPECT_EQ(d[1], 0.25);
+  EXPECT_EQ(d[2], FAR_DISTANCE);
+}
+
+TEST(FrontPropagation, SeparateWorkingStatesGiveTheSameBits) {
+  TestMesh source = makeJitteredGrid(12, 0.4, 7);
+  MeshHolder held(source);
+  std::vector<double> own = marchFrom(held.mesh, 17);
+  MarchState second;
+  ASSERT_TRUE(marchStateCreate(&second, held.mesh->vertexCount));
+  std::vector<double> initial(held.mesh->vertexCount, INFINITY);
+  initial[17] = 0.0;
+  heapReset(&second.heap);
+  propagateFront(held.mesh, &second, initial.data());
+  for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(own[v], second.distance[v]) << v;
+  marchStateDestroy(&second);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// Reading and recognising the command word of a call.
+#pragma once
+
+#include "mex.h"
+
+#include "gateway_error.h"
+
+enum class Command { INIT, MARCH, DEINIT, INVALID };
+
+constexpr int COMMAND_BUFFER_SIZE = 1024;
+
+// The command named by `argument`: its first max(rows, columns) characters
+// (at most 1023, column-major) compared with "init", "march" and "deinit"
+// without regard to ASCII case. A text that is none of them is INVALID; an
+// argument that is not a character array is an error.
+Command commandRead(const mxArray* argument, GatewayError* error);

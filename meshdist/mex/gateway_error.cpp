@@ -1,0 +1,14 @@
+#include "gateway_error.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+void errorRaise(GatewayError* error, const char* identifier, const char* format, ...) {
+  if (error->raised) return;
+  error->raised = true;
+  error->identifier = identifier;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(error->message, sizeof error->message, format, arguments);
+  va_end(arguments);
+}

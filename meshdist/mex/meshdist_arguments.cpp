@@ -1,0 +1,154 @@
+#include "meshdist_arguments.h"
+
+#include <cmath>
+
+#include "mesh.h"
+
+namespace {
+
+using ull = unsigned long long;
+
+bool isRealDoubleArray(const mxArray* a) { return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a); }
+
+// A real double vector (1-by-V, V-by-1 or the empty 0-by-0); V on success.
+bool readCoordinateVector(const mxArray* a, const char* name, int position, size_t* length,
+                          GatewayError* error) {
+  size_t rows = mxGetM(a), columns = mxGetN(a);
+  size_t count = rows > columns ? rows : columns;
+  bool vectorShape = mxGetNumberOfDimensions(a) == 2 && (rows == 1 || columns == 1 || count == 0) &&
+                     mxGetNumberOfElements(a) == count;
+  if (!isRealDoubleArray(a) || !vectorShape) {
+    errorRaise(error, "meshdist:badCoordinates",
+               "init: argument %d (%s coordinates) must be a real double vector, not a %llu-by-%llu %s%s array",
+               position, name, static_cast<ull>(rows), static_cast<ull>(columns),
+               mxIsComplex(a) ? "complex " : (mxIsSparse(a) ? "sparse " : ""), mxGetClassName(a));
+    return false;
+  }
+  *length = count;
+  return true;
+}
+
+}  // namespace
+
+bool checkArgumentCounts(const char* command, const char* usage, int nlhs, int maxOutputs, int nrhs,
+                         int inputCount, GatewayError* error) {
+  if (nrhs != inputCount) {
+    errorRaise(error, "meshdist:badArgumentCount", "%s takes %d inputs, not %d: %s", command,
+               inputCount, nrhs, usage);
+    return false;
+  }
+  if (nlhs > maxOutputs) {
+    errorRaise(error, "meshdist:tooManyOutputs", "%s returns %s, but %d outputs were asked for: %s",
+               command, maxOutputs == 0 ? "nothing" : "one output", nlhs, usage);
+    return false;
+  }
+  return true;
+}
+
+bool readInitArguments(const mxArray* const prhs[], InitArguments* arguments, GatewayError* error) {
+  const mxArray* faces = prhs[1];
+  size_t faceRows = mxGetM(faces), faceColumns = mxGetN(faces);
+  if (!mxIsInt32(faces) || mxIsComplex(faces) || mxGetNumberOfDimensions(faces) != 2 ||
+      faceColumns != 3) {
+    errorRaise(error, "meshdist:badFaces",
+               "init: argument 2 (faces) must be an F-by-3 int32 matrix of 0-based vertex indices, "
+               "not a %llu-by-%llu %s array (convert 1-based faces with int32(F-1))",
+               static_cast<ull>(faceRows), static_cast<ull>(faceColumns), mxGetClassName(faces));
+    return false;
+  }
+  if (faceRows > static_cast<size_t>(INT32_MAX)) {
+    errorRaise(error, "meshdist:badFaces", "init: argument 2 (faces) has %llu rows, more than %d",
+               static_cast<ull>(faceRows), INT32_MAX);
+    return false;
+  }
+
+  size_t lengths[3];
+  const char* names[3] = {"x", "y", "z"};
+  for (int k = 0; k < 3; ++k) {
+    if (!readCoordinateVector(prhs[2 + k], names[k], 3 + k, &lengths[k], error)) return false;
+  }
+  if (lengths[1] != lengths[0] || lengths[2] != lengths[0]) {
+    errorRaise(error, "meshdist:badCoordinates",
+               "init: x, y and z must have one length V, but have %llu, %llu and %llu values",
+               static_cast<ull>(lengths[0]), static_cast<ull>(lengths[1]), static_cast<ull>(lengths[2]));
+    return false;
+  }
+  if (lengths[0] > static_cast<size_t>(INT32_MAX)) {
+    errorRaise(error, "meshdist:badCoordinates", "init: %llu vertices are more than %d",
+               static_cast<ull>(lengths[0]), INT32_MAX);
+    return false;
+  }
+
+  arguments->faces = static_cast<const int32_t*>(mxGetData(faces));
+  arguments->x = mxGetPr(prhs[2]);
+  arguments->y = mxGetPr(prhs[3]);
+  arguments->z = mxGetPr(prhs[4]);
+  arguments->vertexCount = static_cast<int32_t>(lengths[0]);
+  arguments->faceCount = static_cast<int32_t>(faceRows);
+
+  int32_t badFace = meshFindInvalidFace(arguments->faces, arguments->faceCount, arguments->vertexCount);
+  if (badFace >= 0) {
+    int32_t badValue = 0;
+    int badColumn = 0;
+    for (int k = 2; k >= 0; --k) {
+      int32_t value = arguments->faces[static_cast<size_t>(k) * faceRows + static_cast<size_t>(badFace)];
+      if (value < 0 || value >= arguments->vertexCount) {
+        badValue = value;
+        badColumn = k;
+      }
+    }
+    errorRaise(error, "meshdist:badFaceIndex",
+               "init: face row %d (column %d) of argument 2 names vertex index %d, outside "
+               "0 ... %d; faces are 0-based (convert 1-based faces with int32(F-1))",
+               badFace + 1, badColumn + 1, badValue, arguments->vertexCount - 1);
+    return false;
+  }
+  return true;
+}
+
+bool readMarchColumnsShape(const mxArray* argument, int32_t vertexCount, MarchColumns* columns,
+                           GatewayError* error) {
+  size_t rows = mxGetM(argument), count = mxGetN(argument);
+  if (!isRealDoubleArray(argument) || mxGetNumberOfDimensions(argument) != 2) {
+    errorRaise(error, "meshdist:badInitialValues",
+               "march: argument 3 must be a real double matrix (a 1-by-K row of source numbers or "
+               "a V-by-K matrix of initial distances), not a %s%s array",
+               mxIsComplex(argument) ? "complex " : (mxIsSparse(argument) ? "sparse " : ""),
+               mxGetClassName(argument));
+    return false;
+  }
+  columns->values = mxGetPr(argument);
+  columns->rowCount = rows;
+  columns->columnCount = count;
+  columns->sourceMode = rows == 1;
+  // With no columns nothing is read, whatever the row count.
+  if (!columns->sourceMode && count > 0 && rows != static_cast<size_t>(vertexCount)) {
+    errorRaise(error, "meshdist:badInitialValues",
+               "march: argument 3 has %llu rows; initial distances need one row per vertex (%d), "
+               "source numbers need a single row",
+               static_cast<ull>(rows), vertexCount);
+    return false;
+  }
+  if (count > static_cast<size_t>(INT32_MAX)) {
+    errorRaise(error, "meshdist:badInitialValues", "march: argument 3 has %llu columns, more than %d",
+               static_cast<ull>(count), INT32_MAX);
+    return false;
+  }
+  return true;
+}
+
+bool checkSourceNumbers(const MarchColumns* columns, int32_t vertexCount, GatewayError* error) {
+  for (size_t c = 0; c < columns->columnCount; ++c) {
+    double number = columns->values[c];
+    double offset = number - 1.0;
+    // Truncation toward zero lands in 0 ... V-1 exactly when -1 < offset < V.
+    if (!std::isfinite(number) || !(offset > -1.0) || !(offset < static_cast<double>(vertexCount))) {
+      errorRaise(error, "meshdist:badSources",
+                 "march: source number %.17g (column %llu of argument 3) names no vertex; source "
+                 "numbers are 1-based vertex numbers 1 ... %d",
+                 number, static_cast<ull>(c + 1), vertexCount);
+      return false;
+    }
+  }
+  return true;
+}

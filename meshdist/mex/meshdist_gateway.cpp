@@ -1,0 +1,146 @@
+// The meshdist module's entry: reads the command and dispatches to "init",
+// "march" or "deinit". Every mesh built here is kept in a registry, so a
+// handle is trusted only when it names a live mesh, and every live mesh is
+// released when the host unloads the module.
+#include <cstdint>
+#include <new>
+
+#include "mex.h"
+
+#include "command_text.h"
+#include "distance_maps.h"
+#include "gateway_error.h"
+#include "mesh.h"
+#include "mesh_handle.h"
+#include "mesh_registry.h"
+#include "meshdist_arguments.h"
+
+namespace {
+
+const char* const INIT_USAGE = "handle = meshdist('init', int32(F-1), x, y, z)";
+const char* const MARCH_USAGE = "D = meshdist('march', handle, sources or initialDistances)";
+const char* const DEINIT_USAGE = "meshdist('deinit', handle)";
+
+MeshRegistry liveMeshes = EMPTY_MESH_REGISTRY;
+bool unloadHookInstalled = false;
+
+// Runs when the host unloads the module (clear meshdist, clear all, exit).
+void releaseLiveMeshes() { registryReleaseAll(&liveMeshes); }
+
+void raiseOutOfMemory(GatewayError* error, const char* what) {
+  errorRaise(error, "meshdist:outOfMemory", "%s", what);
+}
+
+void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
+  if (!checkArgumentCounts("init", INIT_USAGE, nlhs, 1, nrhs, 5, error)) return;
+  InitArguments arguments;
+  if (!readInitArguments(prhs, &arguments, error)) return;
+
+  // The handle comes first: if the host cannot make it, nothing is built yet.
+  mxArray* handle = handleCreate();
+  if (handle == nullptr) {
+    raiseOutOfMemory(error, "Out of memory for the mesh handle");
+    return;
+  }
+  MeshStatus status = MeshStatus::OK;
+  Mesh* mesh = meshCreate(arguments.x, arguments.y, arguments.z, arguments.faces,
+                          arguments.vertexCount, arguments.faceCount, &status);
+  if (mesh == nullptr) {
+    mxDestroyArray(handle);
+    if (status == MeshStatus::OK) {
+      raiseOutOfMemory(error, "Out of memory for the mesh record");
+    } else if (status == MeshStatus::OUT_OF_MEMORY_TRIANGLES || status == MeshStatus::OUT_OF_MEMORY_VERTICES) {
+      raiseOutOfMemory(error, meshStatusText(status));
+    } else {
+      errorRaise(error, "meshdist:badMesh", "init: %s", meshStatusText(status));
+    }
+    return;
+  }
+  if (!registryAdd(&liveMeshes, mesh)) {
+    meshDestroy(mesh);
+    mxDestroyArray(handle);
+    raiseOutOfMemory(error, "Out of memory for the list of live meshes");
+    return;
+  }
+  handleStore(handle, mesh);
+  // Filled even for a statement call: the host then keeps it as ans.
+  plhs[0] = handle;
+}
+
+void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
+  if (!checkArgumentCounts("march", MARCH_USAGE, nlhs, 1, nrhs, 3, error)) return;
+  Mesh* mesh = handleFindMesh(prhs[1], "march", &liveMeshes, error);
+  if (mesh == nullptr) return;
+  MarchColumns columns;
+  if (!readMarchColumnsShape(prhs[2], mesh->vertexCount, &columns, error)) return;
+  if (columns.sourceMode && !checkSourceNumbers(&columns, mesh->vertexCount, error)) return;
+
+  mxArray* result = mxCreateDoubleMatrix(static_cast<mwSize>(mesh->vertexCount),
+                                         static_cast<mwSize>(columns.columnCount), mxREAL);
+  if (result == nullptr) {
+    raiseOutOfMemory(error, "Out of memory for the distance maps");
+    return;
+  }
+  if (columns.sourceMode) {
+    if (!marchSourceColumns(mesh, columns.values, columns.columnCount, mxGetPr(result))) {
+      mxDestroyArray(result);
+      raiseOutOfMemory(error, "Out of memory for the source column");
+      return;
+    }
+  } else {
+    marchFieldColumns(mesh, columns.values, columns.columnCount, mxGetPr(result));
+  }
+  plhs[0] = result;
+}
+
+void runDeinit(int nlhs, int nrhs, const mxArray* prhs[], GatewayError* error) {
+  if (!checkArgumentCounts("deinit", DEINIT_USAGE, nlhs, 0, nrhs, 2, error)) return;
+  uintptr_t address = 0;
+  if (!handleReadAddress(prhs[1], "deinit", &address, error)) return;
+  if (address == 0) return;  // the handle of no mesh
+  Mesh* mesh = handleFindMesh(prhs[1], "deinit", &liveMeshes, error);
+  if (mesh == nullptr) return;
+  registryRemove(&liveMeshes, mesh);
+  meshDestroy(mesh);
+}
+
+void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
+  if (nrhs < 1) {
+    errorRaise(error, "meshdist:badArgumentCount",
+               "a command is needed: %s, %s or %s", INIT_USAGE, MARCH_USAGE, DEINIT_USAGE);
+    return;
+  }
+  if (!unloadHookInstalled) {
+    mexAtExit(releaseLiveMeshes);
+    unloadHookInstalled = true;
+  }
+  switch (commandRead(prhs[0], error)) {
+    case Command::INIT: runInit(nlhs, plhs, nrhs, prhs, error); break;
+    case Command::MARCH: runMarch(nlhs, plhs, nrhs, prhs, error); break;
+    case Command::DEINIT: runDeinit(nlhs, nrhs, prhs, error); break;
+    case Command::INVALID:
+      if (!error->raised) mexPrintf("Invalid command");
+      break;
+  }
+}
+
+}  // namespace
+
+#if defined(__GNUC__)
+extern "C" __attribute__((visibility("default")))
+#else
+extern "C"
+#endif
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  GatewayError error = NO_GATEWAY_ERROR;
+  // Host errors throw through this frame, so none is raised inside the try:
+  // failures are recorded and raised once everything here has unwound.
+  try {
+    dispatch(nlhs, plhs, nrhs, prhs, &error);
+  } catch (const std::bad_alloc&) {
+    errorRaise(&error, "meshdist:outOfMemory", "Out of memory");
+  } catch (...) {
+    errorRaise(&error, "meshdist:internalError", "an unexpected failure stopped the call");
+  }
+  if (error.raised) mexErrMsgIdAndTxt(error.identifier, "%s", error.message);
+}

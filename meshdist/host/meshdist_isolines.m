@@ -1,0 +1,49 @@
+function [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels)
+  % [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels)
+  %
+  % Isolines of a per-vertex value u on a triangle mesh (F 1-based, F-by-3):
+  % in every face the value is taken as linear, so each level crosses a face
+  % in at most one straight segment. X, Y, Z are 3-by-S matrices, one
+  % segment per column and a NaN row between segments, ready for
+  % plot3 (X(:), Y(:), Z(:)). Faces with a vertex that is not finite or at
+  % or above 9999999 (never reached) are left out.
+  x = x(:); y = y(:); z = z(:); u = u(:);
+  usable = all (isfinite (u(F)) & u(F) < 9999999, 2);
+  F = F(usable, :);
+  U = u(F);
+  if size (F, 1) == 1
+    U = U(:)';
+  end
+  segments = cell (numel (levels), 1);
+  for k = 1:numel (levels)
+    level = levels(k);
+    above = U >= level;
+    crossed = any (above, 2) & ~all (above, 2);
+    G = F(crossed, :);
+    A = above(crossed, :);
+    W = U(crossed, :);
+    % The two edges of each crossed face whose ends lie on opposite sides.
+    points = zeros (size (G, 1), 3, 2);
+    found = zeros (size (G, 1), 1);
+    for e = 1:3
+      a = e;
+      b = mod (e, 3) + 1;
+      cuts = A(:, a) ~= A(:, b);
+      t = (level - W(cuts, a)) ./ (W(cuts, b) - W(cuts, a));
+      ia = G(cuts, a);
+      ib = G(cuts, b);
+      p = [x(ia) + t .* (x(ib) - x(ia)), y(ia) + t .* (y(ib) - y(ia)), z(ia) + t .* (z(ib) - z(ia))];
+      rows = find (cuts);
+      found(rows) = found(rows) + 1;
+      first = found(rows) == 1;
+      points(rows(first), :, 1) = p(first, :);
+      points(rows(~first), :, 2) = p(~first, :);
+    end
+    segments{k} = points;
+  end
+  points = cat (1, zeros (0, 3, 2), segments{:});
+  count = size (points, 1);
+  X = [points(:, 1, 1)'; points(:, 1, 2)'; NaN(1, count)];
+  Y = [points(:, 2, 1)'; points(:, 2, 2)'; NaN(1, count)];
+  Z = [points(:, 3, 1)'; points(:, 3, 2)'; NaN(1, count)];
+end

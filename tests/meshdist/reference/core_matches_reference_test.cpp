@@ -15,7 +15,7 @@ std::vector<int32_t> sourcesFor(const TestMesh& mesh, uint64_t seed) {
   std::vector<int32_t> sources;
   if (mesh.vertexCount == 0) return sources;
   TestRandom random(seed);
-  sources = {0, mesh.vertexCount - 1, mesh.vertexCount / 2,
+  sources = {0, 3 % mesh.vertexCount, mesh.vertexCount - 1, mesh.vertexCount / 2,
              static_cast<int32_t>(random.next() % static_cast<uint64_t>(mesh.vertexCount))};
   return sources;
 }

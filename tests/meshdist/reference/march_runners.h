@@ -24,6 +24,5 @@ DistanceColumns referenceMarches(const TestMesh& mesh, const DistanceColumns& in
 // (vertex, both values) in *report; returns the number of differing vertices.
 int32_t countBitDifferences(const std::vector<double>& core, const std::vector<double>& ref, std::string* report);
 
-// The step limit of the core's unfolding walk where the core publishes it,
-// otherwise the reference's default.
+// The step limit of the unfolding walk that the comparisons use.
 int32_t unfoldingStepLimit();

@@ -170,6 +170,46 @@ TestMesh makeFaceSoup(TestRandom& random) {
   return mesh;
 }
 
+// Vertex 0 repeats one obtuse corner (A0 = 1, B0 = 2) 96 times, and vertex 4,
+// at the same place, once more; face 0 lies across the edge 1-2 with third
+// vertex 3, where every one of these corners splits. Vertex 0 fills its
+// records to 31, vertex 3 its neighbour list past 95, so vertex 4's entry is
+// refused.
+TestMesh makeFullUnfoldingLists() {
+  TestMesh mesh;
+  addVertex(&mesh, 0, 0, 0);
+  addVertex(&mesh, -0.5, 1, 0);
+  addVertex(&mesh, 2, 0, 0);
+  addVertex(&mesh, 0.6, 2, 0);
+  addVertex(&mesh, 0, 0, 0);
+  std::vector<FaceTriple> faces = {{1, 3, 2}};
+  for (int i = 0; i < 96; ++i) faces.push_back({0, 1, 2});
+  faces.push_back({4, 1, 2});
+  setFaces(&mesh, faces);
+  return mesh;
+}
+
+// Vertex 0 is the centre of a fan of 40 acute corners, so it already holds 31
+// records when its obtuse corner (in the plane y = 0) splits at vertex 3:
+// both split records are dropped, but vertex 0 still enters vertex 3's
+// neighbour list although the two share no face.
+TestMesh makeSplitWithoutSharedFace() {
+  TestMesh mesh;
+  addVertex(&mesh, 0, 0, 0);
+  addVertex(&mesh, -0.5, 0, 1);
+  addVertex(&mesh, 2, 0, 0);
+  addVertex(&mesh, 0.6, 0, 2);
+  const double pi = std::acos(-1.0);
+  const int32_t spokes = 40, rim = mesh.vertexCount;
+  for (int32_t i = 0; i < spokes; ++i)
+    addVertex(&mesh, std::cos(2 * pi * i / spokes), std::sin(2 * pi * i / spokes), -0.2);
+  std::vector<FaceTriple> faces = {{1, 3, 2}};
+  for (int32_t i = 0; i < spokes; ++i) faces.push_back({0, rim + i, rim + (i + 1) % spokes});
+  faces.push_back({0, 1, 2});
+  setFaces(&mesh, faces);
+  return mesh;
+}
+
 }  // namespace
 
 std::vector<FaceTriple> facesOf(const TestMesh& mesh) {
@@ -293,6 +333,8 @@ std::vector<NamedMesh> comparisonMeshes() {
     for (int i = 0; i < 5; ++i) addVertex(&m, i, i * i, 0);
     meshes.push_back({"no faces", m});
   }
+  meshes.push_back({"full lists of the unfolding", makeFullUnfoldingLists()});
+  meshes.push_back({"split vertex that shares no face", makeSplitWithoutSharedFace()});
   return meshes;
 }
 

@@ -14,7 +14,9 @@ constexpr double HEAP_SENTINEL = -9999999.0;
 constexpr int32_t NO_VERTEX = -1;
 constexpr int32_t MAX_VERTEX_ANGLES = 31;
 constexpr int32_t MAX_VERTEX_NEIGHBOURS = 95;
-constexpr int32_t DEFAULT_UNFOLDING_STEP_LIMIT = 1 << 16;
+// An unfolding walk ends with nothing written after this many candidates
+// without a split; the production walk uses the same bound.
+constexpr int32_t DEFAULT_UNFOLDING_STEP_LIMIT = 1000;
 
 struct Angle {
   double cosine = 0;

@@ -1,0 +1,22 @@
+// The two numerical passes behind colslope: the residual R = C*A - B with its
+// column weights w(i) = 1/||R(:,i)||, then the gradient S = R*diag(w)*A'.
+//
+// All arrays are column-major doubles: C is m-by-m, A, B and the residual are
+// m-by-n, S is m-by-m. Every output element is produced by one fixed sequence
+// of roundings (sums in ascending index order from +0.0, every product rounded
+// before it is added), so the bits do not depend on the number of threads.
+#pragma once
+
+#include <cstdint>
+
+// Pass 1, one parallel loop over blocks of columns. Writes every element of
+// residual (m*n) and weights (n):
+//   residual(j,i) = (sum over k ascending of C(j,k)*A(k,i)) - B(j,i)
+//   weights(i)    = 1.0 / sqrt(sum over j ascending of residual(j,i)^2)
+void computeResidualAndWeights(double* residual, double* weights, int64_t m, int64_t n,
+                               const double* a, const double* b, const double* c);
+
+// Pass 2, one parallel loop over blocks of rows of S. Writes every element of
+// s (m*m): S(i,k) = sum over l ascending of (A(k,l)*weights(l))*residual(i,l).
+void computeGradient(const double* residual, const double* weights, double* s, int64_t m,
+                     int64_t n, const double* a);

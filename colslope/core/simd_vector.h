@@ -1,0 +1,72 @@
+// A short vector of doubles for the kernels: lane-wise multiply and add only,
+// each one rounding per lane, exactly like the scalar operations they replace.
+// GCC and Clang map it onto the widest vector registers the target offers;
+// other compilers get a plain array with the same operations.
+#pragma once
+
+#include <cstring>
+
+#if defined(__AVX512F__)
+constexpr int VECTOR_WIDTH = 8;
+#elif defined(__AVX__)
+constexpr int VECTOR_WIDTH = 4;
+#else
+constexpr int VECTOR_WIDTH = 2;
+#endif
+
+#if defined(__GNUC__)
+
+typedef double DoubleVector __attribute__((vector_size(VECTOR_WIDTH * sizeof(double))));
+
+inline DoubleVector vectorZero() { return DoubleVector{}; }
+
+inline DoubleVector vectorBroadcast(double x) {
+  DoubleVector v;
+  for (int lane = 0; lane < VECTOR_WIDTH; ++lane) v[lane] = x;
+  return v;
+}
+
+#else
+
+struct DoubleVector {
+  double lane[VECTOR_WIDTH];
+};
+
+inline DoubleVector operator*(DoubleVector x, DoubleVector y) {
+  DoubleVector r;
+  for (int i = 0; i < VECTOR_WIDTH; ++i) r.lane[i] = x.lane[i] * y.lane[i];
+  return r;
+}
+inline DoubleVector operator+(DoubleVector x, DoubleVector y) {
+  DoubleVector r;
+  for (int i = 0; i < VECTOR_WIDTH; ++i) r.lane[i] = x.lane[i] + y.lane[i];
+  return r;
+}
+inline DoubleVector operator-(DoubleVector x, DoubleVector y) {
+  DoubleVector r;
+  for (int i = 0; i < VECTOR_WIDTH; ++i) r.lane[i] = x.lane[i] - y.lane[i];
+  return r;
+}
+
+inline DoubleVector vectorZero() {
+  DoubleVector v;
+  for (int i = 0; i < VECTOR_WIDTH; ++i) v.lane[i] = 0.0;
+  return v;
+}
+
+inline DoubleVector vectorBroadcast(double x) {
+  DoubleVector v;
+  for (int i = 0; i < VECTOR_WIDTH; ++i) v.lane[i] = x;
+  return v;
+}
+
+#endif
+
+// Unaligned load and store of VECTOR_WIDTH consecutive doubles.
+inline DoubleVector vectorLoad(const double* p) {
+  DoubleVector v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void vectorStore(double* p, DoubleVector v) { std::memcpy(p, &v, sizeof v); }

@@ -1,0 +1,110 @@
+// Host entry of colslope: S = colslope(C, A, B), the gradient with respect to
+// C of the sum of the column norms of C*A - B. Checks and converts the
+// arguments, owns the per-call scratch arrays and runs the two passes.
+#include <cstdint>
+#include <cstdlib>
+
+#include "colslope_kernels.h"
+#include "mex.h"
+
+namespace {
+
+const char* const USAGE_TEXT = "Usage: [S] = colslope(C,A,B) where ||CA-B||_{2,1}.";
+const char* const TOO_MANY_OUTPUTS_TEXT = "Too many output arguments.";
+
+// The kernels read the arguments as plain column-major arrays of real doubles.
+bool isRealFullDoubleMatrix(const mxArray* x) {
+  return mxIsDouble(x) && !mxIsComplex(x) && !mxIsSparse(x) && mxGetNumberOfDimensions(x) == 2;
+}
+
+void requireRealFullDoubleMatrix(const mxArray* x, const char* name, const char* id) {
+  if (isRealFullDoubleMatrix(x)) return;
+  const char* expected = "must be a real, full double matrix";
+  if (!mxIsDouble(x))
+    mexErrMsgIdAndTxt(id, "%s %s; got a %s array.", name, expected, mxGetClassName(x));
+  if (mxIsComplex(x)) mexErrMsgIdAndTxt(id, "%s %s; got a complex array.", name, expected);
+  if (mxIsSparse(x)) mexErrMsgIdAndTxt(id, "%s %s; got a sparse array.", name, expected);
+  mexErrMsgIdAndTxt(id, "%s %s; got an array with %d dimensions.", name, expected,
+                    static_cast<int>(mxGetNumberOfDimensions(x)));
+}
+
+unsigned long long asCount(size_t x) { return static_cast<unsigned long long>(x); }
+
+// Zero-filled array of count doubles, or nullptr when it cannot be obtained;
+// an empty array needs no memory at all.
+double* obtainZeros(size_t count, bool* failed) {
+  if (count == 0) return nullptr;
+  double* p = static_cast<double*>(std::calloc(count, sizeof(double)));
+  *failed = p == nullptr;
+  return p;
+}
+
+}  // namespace
+
+#if defined(__GNUC__)
+extern "C" __attribute__((visibility("default")))
+#endif
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs != 3) mexErrMsgIdAndTxt("colslope:usage", "%s", USAGE_TEXT);
+  if (nlhs > 1) mexErrMsgIdAndTxt("colslope:tooManyOutputs", "%s", TOO_MANY_OUTPUTS_TEXT);
+
+  const mxArray* cArg = prhs[0];
+  const mxArray* aArg = prhs[1];
+  const mxArray* bArg = prhs[2];
+  requireRealFullDoubleMatrix(cArg, "C", "colslope:badC");
+  requireRealFullDoubleMatrix(aArg, "A", "colslope:badA");
+  requireRealFullDoubleMatrix(bArg, "B", "colslope:badB");
+
+  // A defines M and N; C must be M-by-M and B M-by-N.
+  const size_t m = mxGetM(aArg);
+  const size_t n = mxGetN(aArg);
+  if (mxGetM(cArg) != m || mxGetN(cArg) != m)
+    mexErrMsgIdAndTxt("colslope:badC",
+                      "C must be M-by-M with M = size(A,1) = %llu; got %llu-by-%llu.", asCount(m),
+                      asCount(mxGetM(cArg)), asCount(mxGetN(cArg)));
+  if (mxGetM(bArg) != m || mxGetN(bArg) != n)
+    mexErrMsgIdAndTxt("colslope:badB", "B must be M-by-N like A (%llu-by-%llu); got %llu-by-%llu.",
+                      asCount(m), asCount(n), asCount(mxGetM(bArg)), asCount(mxGetN(bArg)));
+
+  // S goes to the host at once, so it is returned even when no output is asked for.
+  plhs[0] = mxCreateDoubleMatrix(m, m, mxREAL);
+  double* s = mxGetPr(plhs[0]);
+  const double* c = mxGetPr(cArg);
+  const double* a = mxGetPr(aArg);
+  const double* b = mxGetPr(bArg);
+
+  // Nothing below may throw into the host: failures are recorded and reported
+  // after the scratch arrays are released.
+  const char* missing = nullptr;
+  bool crashed = false;
+  double* weights = nullptr;
+  double* residual = nullptr;
+  try {
+    bool failed = false;
+    weights = obtainZeros(n, &failed);
+    if (failed) {
+      missing = "the column weights";
+    } else {
+      // B exists with m*n elements, so the product cannot overflow.
+      residual = obtainZeros(m * n, &failed);
+      if (failed) missing = "the residual";
+    }
+    if (missing == nullptr) {
+      const int64_t rows = static_cast<int64_t>(m);
+      const int64_t cols = static_cast<int64_t>(n);
+      computeResidualAndWeights(residual, weights, rows, cols, a, b, c);
+      computeGradient(residual, weights, s, rows, cols, a);
+    }
+  } catch (...) {
+    crashed = true;
+  }
+  std::free(residual);
+  std::free(weights);
+
+  if (missing != nullptr)
+    mexErrMsgIdAndTxt("colslope:outOfMemory",
+                      "Not enough memory for %s (scratch of %llu + %llu doubles for M = %llu, "
+                      "N = %llu).",
+                      missing, asCount(n), asCount(m * n), asCount(m), asCount(n));
+  if (crashed) mexErrMsgIdAndTxt("colslope:internal", "The computation failed unexpectedly.");
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "colslope_kernels.h"
+#include "colslope_reference.h"
+
+namespace {
+
+constexpr double UNWRITTEN = -12345.678;  // marks outputs a pass failed to write
+
+struct Problem {
+  int64_t m = 0;
+  int64_t n = 0;
+  std::vector<double> c, a, b;
+};
+
+// Entries of mixed sign spread over several binades, so that any change in
+// the order of a sum shows in the low bits.
+Problem randomProblem(int64_t m, int64_t n, uint64_t seed) {
+  std::mt19937_64 gen(seed);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-6, 6);
+  auto fill = [&](std::vector<double>& v, size_t count) {
+    v.resize(count);
+    for (double& x : v) x = std::ldexp(mantissa(gen), exponent(gen));
+  };
+  Problem p;
+  p.m = m;
+  p.n = n;
+  fill(p.c, static_cast<size_t>(m * m));
+  fill(p.a, static_cast<size_t>(m * n));
+  fill(p.b, static_cast<size_t>(m * n));
+  return p;
+}
+
+ColslopeResult runKernels(const Problem& p) {
+  ColslopeResult out;
+  out.residual.assign(static_cast<size_t>(p.m * p.n), UNWRITTEN);
+  out.weights.assign(static_cast<size_t>(p.n), UNWRITTEN);
+  out.s.assign(static_cast<size_t>(p.m * p.m), UNWRITTEN);
+  computeResidualAndWeights(out.residual.data(), out.weights.data(), p.m, p.n, p.a.data(),
+                            p.b.data(), p.c.data());
+  computeGradient(out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n, p.a.data());
+  return out;
+}
+
+uint64_t bitsOf(double x) {
+  uint64_t u;
+  std::memcpy(&u, &x, sizeof u);
+  return u;
+}
+
+// Index of the first element whose bits differ, or -1.
+int64_t firstBitDifference(const std::vector<double>& x, const std::vector<double>& y) {
+  if (x.size() != y.size()) return 0;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (bitsOf(x[i]) != bitsOf(y[i])) return static_cast<int64_t>(i);
+  return -1;
+}
+
+void expectSameBits(const ColslopeResult& got, const ColslopeResult& want) {
+  EXPECT_EQ(firstBitDifference(got.residual, want.residual), -1) << "residual";
+  EXPECT_EQ(firstBitDifference(got.weights, want.weights), -1) << "weights";
+  EXPECT_EQ(firstBitDifference(got.s, want.s), -1) << "S";
+}
+
+TEST(ColslopeKernels, OneByOneRoundsTheWeightedFactorFirst) {
+  Problem p{1, 1, {2.0}, {3.0}, {1.0}};
+  const ColslopeResult out = runKernels(p);
+  EXPECT_EQ(out.residual[0], 5.0);
+  EXPECT_EQ(out.weights[0], 0.2);
+  // A*w rounds to the double just above 0.6; (A*R)*w would give exactly 3.
+  EXPECT_EQ(out.s[0], 3.0 + std::ldexp(1.0, -51));
+}
+
+TEST(ColslopeKernels, TwoByTwoPinsTheIndexRoles) {
+  // C = [1 2; 3 4], A = [1 1; 0 1], B = 0, column-major.
+  Problem p{2, 2, {1, 3, 2, 4}, {1, 0, 1, 1}, {0, 0, 0, 0}};
+  const ColslopeResult out = runKernels(p);
+  EXPECT_EQ(out.residual, (std::vector<double>{1, 3, 3, 7}));
+  const double w0 = 1.0 / std::sqrt(10.0);
+  const double w1 = 1.0 / std::sqrt(58.0);
+  EXPECT_EQ(out.weights, (std::vector<double>{w0, w1}));
+  // S = [w0 + 3*w1, 3*w1; 3*w0 + 7*w1, 7*w1], each term rounded as (A*w)*R.
+  const std::vector<double> s{(0.0 + w0 * 1.0) + w1 * 3.0, (0.0 + w0 * 3.0) + w1 * 7.0,
+                              (0.0 + (0.0 * w0) * 1.0) + w1 * 3.0,
+                              (0.0 + (0.0 * w0) * 3.0) + w1 * 7.0};
+  EXPECT_EQ(out.s, s);
+}
+
+TEST(ColslopeKernels, NoColumnsGivesZeroGradient) {
+  Problem p = randomProblem(5, 0, 1);
+  const ColslopeResult out = runKernels(p);
+  EXPECT_EQ(out.s, std::vector<double>(25, 0.0));
+  for (double x : out.s) EXPECT_FALSE(std::signbit(x));
+}
+
+TEST(ColslopeKernels, NoRowsGivesInfiniteWeightsAndEmptyGradient) {
+  Problem p = randomProblem(0, 6, 2);
+  const ColslopeResult out = runKernels(p);
+  EXPECT_EQ(out.weights, std::vector<double>(6, std::numeric_limits<double>::infinity()));
+  EXPECT_TRUE(out.s.empty());
+}
+
+// Sizes around the tile edges, the shifted last tile, the summation stretch
+// (256 terms) and the parallel block lengths; primes included.
+TEST(ColslopeKernels, SameBitsAsPlainEvaluationOnAwkwardSizes) {
+  const int64_t sizes[][2] = {{1, 1},   {1, 9},   {9, 1},    {3, 5},    {7, 7},   {8, 8},
+                              {8, 13},  {15, 4},  {16, 16},  {17, 29},  {23, 1},  {31, 37},
+                              {33, 12}, {47, 25}, {61, 97},  {97, 200}, {128, 3}, {255, 31},
+                              {256, 11}, {257, 13}, {263, 301}};
+  uint64_t seed = 10;
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);
+    const Problem p = randomProblem(size[0], size[1], ++seed);
+    expectSameBits(runKernels(p), referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+  }
+}
+
+TEST(ColslopeKernels, SameBitsForOneThreeAndAllThreads) {
+  const int64_t sizes[][2] = {{37, 1003}, {300, 290}, {1000, 40}};
+  const int allThreads = omp_get_max_threads();
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);
+    const Problem p = randomProblem(size[0], size[1], 99);
+    omp_set_num_threads(1);
+    const ColslopeResult one = runKernels(p);
+    omp_set_num_threads(3);
+    const ColslopeResult three = runKernels(p);
+    omp_set_num_threads(allThreads);
+    const ColslopeResult all = runKernels(p);
+    expectSameBits(three, one);
+    expectSameBits(all, one);
+  }
+  omp_set_num_threads(allThreads);
+}
+
+// One residual element is -1 + (1+2^-30)*(1-2^-30): separately rounded the
+// product is 1 and the element exactly 0; a fused multiply-add would leave
+// -2^-60. M = 20 takes the vector tiles.
+TEST(ColslopeKernels, ProductsAreRoundedBeforeTheyAreAdded) {
+  const int64_t m = 20;
+  const double eps = std::ldexp(1.0, -30);
+  Problem p{m, 1, std::vector<double>(m * m, 0.0), std::vector<double>(m, 0.0),
+            std::vector<double>(m, 0.0)};
+  p.c[0 + m * 0] = -1.0;
+  p.c[0 + m * 1] = 1.0 + eps;
+  p.c[1 + m * 0] = 1.0;
+  p.a[0] = 1.0;
+  p.a[1] = 1.0 - eps;
+  const ColslopeResult out = runKernels(p);
+  EXPECT_EQ(bitsOf(out.residual[0]), bitsOf(0.0));
+  EXPECT_EQ(out.s[0], 0.0);
+
+  const ColslopeResult fused =
+      referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data(), Rounding::FUSED);
+  EXPECT_EQ(fused.residual[0], -std::ldexp(1.0, -60));
+}
+
+TEST(ColslopeKernels, FusedMultiplyAddWouldChangeRandomResults) {
+  const Problem p = randomProblem(40, 30, 7);
+  const ColslopeResult out = runKernels(p);
+  expectSameBits(out, referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+  const ColslopeResult fused =
+      referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data(), Rounding::FUSED);
+  EXPECT_NE(firstBitDifference(out.residual, fused.residual), -1);
+  EXPECT_NE(firstBitDifference(out.s, fused.s), -1);
+}
+
+TEST(ColslopeKernels, ZeroResidualColumnMakesEveryElementNaN) {
+  Problem p = randomProblem(19, 6, 3);
+  // B(:,2) = C*A(:,2) exactly: A(:,2) picks column 0 of C.
+  for (int64_t k = 0; k < p.m; ++k) p.a[k + p.m * 2] = k == 0 ? 1.0 : 0.0;
+  for (int64_t j = 0; j < p.m; ++j) p.b[j + p.m * 2] = p.c[j];
+  const ColslopeResult out = runKernels(p);
+  EXPECT_EQ(out.weights[2], std::numeric_limits<double>::infinity());
+  for (double x : out.s) EXPECT_TRUE(std::isnan(x));
+}
+
+TEST(ColslopeKernels, OverflowingColumnGetsWeightZeroAndContributesNothing) {
+  Problem p = randomProblem(18, 4, 4);
+  for (int64_t j = 0; j < p.m; ++j) p.b[j + p.m * 1] = 1e200;
+  const ColslopeResult out = runKernels(p);
+  EXPECT_EQ(out.weights[1], 0.0);
+
+  // The same problem without column 1 gives the same gradient.
+  Problem rest = p;
+  rest.n = 3;
+  for (auto* v : {&rest.a, &rest.b}) v->erase(v->begin() + p.m, v->begin() + 2 * p.m);
+  expectSameBits(ColslopeResult{{}, {}, runKernels(rest).s}, ColslopeResult{{}, {}, out.s});
+}
+
+TEST(ColslopeKernels, UnderflowingColumnMakesTheGradientNonFinite) {
+  Problem p = randomProblem(17, 3, 5);
+  // Residual column 0 equals -B(:,0), whose squares underflow to zero.
+  for (int64_t k = 0; k < p.m; ++k) p.a[k] = 0.0;
+  for (int64_t j = 0; j < p.m; ++j) p.b[j] = 1e-170;
+  const ColslopeResult out = runKernels(p);
+  EXPECT_EQ(out.weights[0], std::numeric_limits<double>::infinity());
+  for (double x : out.s) EXPECT_FALSE(std::isfinite(x));
+}
+
+}  // namespace

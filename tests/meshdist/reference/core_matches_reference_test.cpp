@@ -66,6 +66,26 @@ INSTANTIATE_TEST_SUITE_P(Meshes, CoreMatchesReference, ::testing::Range<size_t>(
                            return std::to_string(info.param) + "_" + name;
                          });
 
+// A random face soup (kept by its seed) in which some unfolding walks never
+// end: their plane positions stay numbers, but no candidate ever splits the
+// corner. The core must stop them and agree with the reference, and the
+// outcome must not depend on where the walks are cut off.
+TEST(CoreMatchesReferenceWalks, WalkThatNeverEnds) {
+  const NamedMesh named = randomMessyMesh(28);
+  reference::UnfoldingStats stats;
+  EXPECT_TRUE(compareOnMesh(named, 28, &stats).empty());
+  EXPECT_GT(stats.endedAtStepLimit, 0) << "the fixture no longer has an endless walk";
+  const DistanceColumns initial = allColumns(named.mesh, 28);
+  reference::BuildOptions longer;
+  longer.unfoldingStepLimit = 50 * unfoldingStepLimit();
+  DistanceColumns cutEarly = referenceMarches(named.mesh, initial);
+  DistanceColumns cutLate = referenceMarches(named.mesh, initial, longer);
+  for (size_t c = 0; c < initial.size(); ++c) {
+    std::string report;
+    EXPECT_EQ(countBitDifferences(cutEarly[c], cutLate[c], &report), 0) << report;
+  }
+}
+
 // A few hundred small random messy meshes. A walk that reaches the step limit
 // only agrees if both sides use the same limit, so those meshes are counted.
 TEST(CoreMatchesReferenceFuzz, RandomMessyMeshes) {

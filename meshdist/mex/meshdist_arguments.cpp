@@ -1,6 +1,8 @@
 #include "meshdist_arguments.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "mesh.h"
 
@@ -26,6 +28,19 @@ bool readCoordinateVector(const mxArray* a, const char* name, int position, size
   }
   *length = count;
   return true;
+}
+
+// A number as the host shows it: NaN and Inf by name, otherwise the
+// shortest of 15 or 17 significant digits that reads back exactly.
+void formatNumber(double value, char* text, size_t size) {
+  if (std::isnan(value)) {
+    std::snprintf(text, size, "NaN");
+  } else if (std::isinf(value)) {
+    std::snprintf(text, size, value > 0 ? "Inf" : "-Inf");
+  } else {
+    std::snprintf(text, size, "%.15g", value);
+    if (std::strtod(text, nullptr) != value) std::snprintf(text, size, "%.17g", value);
+  }
 }
 
 }  // namespace
@@ -143,10 +158,12 @@ bool checkSourceNumbers(const MarchColumns* columns, int32_t vertexCount, Gatewa
     double offset = number - 1.0;
     // Truncation toward zero lands in 0 ... V-1 exactly when -1 < offset < V.
     if (!std::isfinite(number) || !(offset > -1.0) || !(offset < static_cast<double>(vertexCount))) {
+      char text[32];
+      formatNumber(number, text, sizeof text);
       errorRaise(error, "meshdist:badSources",
-                 "march: source number %.17g (column %llu of argument 3) names no vertex; source "
+                 "march: source number %s (column %llu of argument 3) names no vertex; source "
                  "numbers are 1-based vertex numbers 1 ... %d",
-                 number, static_cast<ull>(c + 1), vertexCount);
+                 text, static_cast<ull>(c + 1), vertexCount);
       return false;
     }
   }

@@ -72,17 +72,6 @@ void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex
   builder->neighbourCount[owner] += 1;
 }
 
-namespace {
-
-// The duplicate search of the corner walk: the whole current list, entries
-// from earlier unfoldings included.
-bool builderHasNeighbour(const AngleBuilder* builder, int32_t owner, int32_t vertex) {
-  for (int32_t i = builder->neighbourHead[owner]; i >= 0; i = builder->neighbourLinks.data[i].next) {
-    if (builder->neighbourLinks.data[i].vertex == vertex) return true;
-  }
-  return false;
-}
-
 void builderRelease(AngleBuilder* builder) {
   growableRelease(&builder->angles);
   growableRelease(&builder->neighbourLinks);
@@ -117,6 +106,17 @@ bool builderInit(AngleBuilder* builder, const MeshGeometry* geometry) {
   return true;
 }
 
+namespace {
+
+// The duplicate search of the corner walk: the whole current list, entries
+// from earlier unfoldings included.
+bool builderHasNeighbour(const AngleBuilder* builder, int32_t owner, int32_t vertex) {
+  for (int32_t i = builder->neighbourHead[owner]; i >= 0; i = builder->neighbourLinks.data[i].next) {
+    if (builder->neighbourLinks.data[i].vertex == vertex) return true;
+  }
+  return false;
+}
+
 void walkVertexCorners(AngleBuilder* builder, int32_t v) {
   const MeshGeometry* geometry = builder->geometry;
   for (int32_t i = geometry->triangleStart[v]; i < geometry->triangleStart[v + 1]; ++i) {
@@ -127,7 +127,13 @@ void walkVertexCorners(AngleBuilder* builder, int32_t v) {
     if (!builderHasNeighbour(builder, v, b)) builderAppendNeighbour(builder, v, b);
     const double cosine = angleCosine(geometry, v, a, b);
     if (cosine < 0) {
-      splitObtuseAngle(builder, face, v, a, b);
+      const UnfoldingResult walk = splitObtuseAngle(builder, face, v, a, b);
+      if (UnfoldingStatistics* statistics = builder->statistics) {
+        statistics->walks += 1;
+        statistics->splits += walk.outcome == UnfoldingOutcome::SPLIT;
+        statistics->stepLimitReached += walk.outcome == UnfoldingOutcome::STEP_LIMIT;
+        if (walk.steps > statistics->longestWalk) statistics->longestWalk = walk.steps;
+      }
     } else {
       builderAppendAngle(builder, AngleSides{cosine, a, b, vertexDistance(geometry, v, a),
                                              vertexDistance(geometry, v, b)});
@@ -145,10 +151,12 @@ void angleListsRelease(AngleLists* lists) {
   *lists = AngleLists();
 }
 
-MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists) {
+MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists,
+                             UnfoldingStatistics* statistics) {
   *lists = AngleLists();
   AngleBuilder builder;
   if (!builderInit(&builder, geometry)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  builder.statistics = statistics;
   const int32_t vertexCount = geometry->vertexCount;
   for (int32_t v = 0; v < vertexCount && !builder.outOfMemory; ++v) {
     builder.currentVertex = v;

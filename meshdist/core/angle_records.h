@@ -51,6 +51,14 @@ struct NeighbourLink {
   int32_t next;  // next entry of the same owner, or -1
 };
 
+// How the unfolding walks of one build ended, for diagnostics and tests.
+struct UnfoldingStatistics {
+  int64_t walks;
+  int64_t splits;
+  int64_t stepLimitReached;
+  int32_t longestWalk;  // candidates tested by the longest walk
+};
+
 // The lists while they are built. Records are appended only to the vertex
 // whose corners are being walked, so they lie vertex by vertex in one array;
 // neighbours may be appended to any vertex (the unfolding enters a corner
@@ -65,7 +73,13 @@ struct AngleBuilder {
   int32_t* neighbourTail;
   int32_t* neighbourCount;
   bool outOfMemory;
+  UnfoldingStatistics* statistics;  // may be null
 };
+
+// An empty builder for the vertices of `geometry`; false (nothing held) when
+// out of memory.
+bool builderInit(AngleBuilder* builder, const MeshGeometry* geometry);
+void builderRelease(AngleBuilder* builder);
 
 inline int32_t builderAngleCount(const AngleBuilder* builder) {
   return static_cast<int32_t>(builder->angles.size) - builder->angleStart[builder->currentVertex];
@@ -88,7 +102,8 @@ struct AngleLists {
 // Walks every vertex's corners in vertex order and incident-face order,
 // building the neighbour lists and the records (obtuse corners go to the
 // unfolding). Returns OK or OUT_OF_MEMORY_VERTICES (nothing then held).
-MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists);
+MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists,
+                             UnfoldingStatistics* statistics = nullptr);
 
 void angleListsRelease(AngleLists* lists);
 

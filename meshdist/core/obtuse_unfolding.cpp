@@ -29,7 +29,7 @@ bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int3
 }
 
 UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o, int32_t a0,
-                                 int32_t b0) {
+                                 int32_t b0, int32_t stepLimit) {
   const MeshGeometry* geometry = builder->geometry;
   const double a = vertexDistance(geometry, o, a0);
   const double b = vertexDistance(geometry, o, b0);
@@ -46,7 +46,7 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
   if (!findTriangleAcrossEdge(geometry, face, a0, b0, &across, &s)) {
     return {UnfoldingOutcome::NO_FACE_ACROSS, 0, NO_VERTEX};
   }
-  for (int32_t step = 1; step <= MAX_UNFOLDING_STEPS; ++step) {
+  for (int32_t step = 1; step <= stepLimit; ++step) {
     const double dx = xB - xA;
     const double dy = yB - yA;
     const double edgeLength = std::sqrt(dx * dx + dy * dy);
@@ -93,5 +93,5 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
       return {UnfoldingOutcome::RAN_OFF_MESH, step, NO_VERTEX};
     }
   }
-  return {UnfoldingOutcome::STEP_LIMIT, MAX_UNFOLDING_STEPS, NO_VERTEX};
+  return {UnfoldingOutcome::STEP_LIMIT, stepLimit, NO_VERTEX};
 }

@@ -8,9 +8,12 @@
 #include "mesh_geometry.h"
 
 // Candidates a single walk may test before it gives up as if it had run off
-// the mesh. Walks on ordinary meshes test a handful; only corners within a
-// hair of 180 degrees on closed surfaces circle for long.
-constexpr int32_t MAX_UNFOLDING_STEPS = 1000;
+// the mesh. Almost every walk tests one to four candidates; on jittered planar
+// grids the longest grow with the grid's side (about 3000 at 1024 by 1024),
+// and a corner within 1e-8 radians of 180 degrees on a small closed sphere
+// wanders about 35000 steps before it splits. A step costs well under a
+// microsecond, so the bound also caps the cost of a walk that never ends.
+constexpr int32_t MAX_UNFOLDING_STEPS = 1000000;
 
 enum class UnfoldingOutcome : int32_t {
   SPLIT,               // two records (as far as there was room) and a neighbour entry
@@ -18,7 +21,7 @@ enum class UnfoldingOutcome : int32_t {
   RAN_OFF_MESH,        // a later edge of the walk lies on the boundary
   DEGENERATE_CORNER,   // g is zero or not a number: no candidate could ever pass
   NOT_A_NUMBER,        // a candidate's plane position is not a number
-  STEP_LIMIT,          // MAX_UNFOLDING_STEPS candidates tested without a split
+  STEP_LIMIT,          // the step limit reached without a split
 };
 
 struct UnfoldingResult {
@@ -37,4 +40,4 @@ bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int3
 // fewer than MAX_VERTEX_ANGLES, and o to the split vertex's neighbours while
 // that list holds fewer than MAX_VERTEX_NEIGHBOURS.
 UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o, int32_t a0,
-                                 int32_t b0);
+                                 int32_t b0, int32_t stepLimit = MAX_UNFOLDING_STEPS);

@@ -78,3 +78,21 @@ struct BuiltLists {
                                 geometry.vertexTriangles + geometry.triangleStart[v + 1]);
   }
 };
+
+// The obtuse corner of face (0, 1, 2) at O = (0, 0, 0) with A0 = (-0.5, 1, 0)
+// and B0 = (2, 0, 0); face (1, 3, 2) across its opposite edge has
+// S = (0.6, 2, 0), which splits it in one step. `acute` thin faces around O
+// below the x axis come first in face order, so O holds that many records
+// before the split.
+inline TestMesh fanWithObtuseCorner(int32_t acute) {
+  std::vector<Point> points = {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}, {0.6, 2, 0}};
+  std::vector<Face> faces;
+  for (int32_t i = 0; i <= acute; ++i) {
+    const double angle = M_PI * (1.1 + 0.8 * i / acute);
+    points.push_back({std::cos(angle), std::sin(angle), 0});
+  }
+  for (int32_t i = 0; i < acute; ++i) faces.push_back({0, 4 + i, 5 + i});
+  faces.push_back({0, 1, 2});
+  faces.push_back({1, 3, 2});
+  return meshFromLists(points, faces);
+}

@@ -111,6 +111,23 @@ TEST(FrontPropagation, MeshWithoutFacesReachesOnlyItsSeeds) {
   EXPECT_EQ(d[2], FAR_DISTANCE);
 }
 
+TEST(FrontPropagation, ValuesBelowTheSentinelAndNotANumberStayInTheHeap) {
+  TestMesh source = makeJitteredGrid(6, 0.3, 5);
+  MeshHolder held(source);
+  std::vector<double> initial(held.mesh->vertexCount, INFINITY);
+  initial[7] = -HUGE_VAL;
+  initial[8] = -1e300;
+  initial[20] = NAN;
+  initial[30] = 0.0;
+  std::vector<double> d = marchValues(held.mesh, initial);
+  const TrialHeap& heap = held.mesh->work.heap;
+  EXPECT_EQ(heap.entries[0].key, HEAP_SENTINEL);
+  EXPECT_EQ(heap.size, 0);
+  for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(heap.positions[v], 0) << v;
+  EXPECT_EQ(d[7], -HUGE_VAL);
+  EXPECT_TRUE(std::isnan(d[20]));
+}
+
 TEST(FrontPropagation, SeparateWorkingStatesGiveTheSameBits) {
   TestMesh source = makeJitteredGrid(12, 0.4, 7);
   MeshHolder held(source);
@@ -123,6 +140,54 @@ TEST(FrontPropagation, SeparateWorkingStatesGiveTheSameBits) {
   propagateFront(held.mesh, &second, initial.data());
   for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(own[v], second.distance[v]) << v;
   marchStateDestroy(&second);
+}
+
+TEST(FrontPropagationEdges, LoneObtuseTriangleStillCarriesTheFrontAlongItsEdges) {
+  // The corner at O is obtuse and nothing lies across its opposite edge, so
+  // O has no record at all; its edges still reach it.
+  TestMesh source = meshFromLists({{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}}, {{0, 1, 2}});
+  BuiltLists built(source);
+  ASSERT_TRUE(built.angles(0).empty());
+  MeshHolder held(source);
+  std::vector<double> fromA0 = marchFrom(held.mesh, 1);
+  EXPECT_EQ(fromA0[0], vertexDistance(&built.geometry, 1, 0));
+  std::vector<double> fromB0 = marchFrom(held.mesh, 2);
+  EXPECT_EQ(fromB0[0], 2.0);
+  std::vector<double> both = marchValues(held.mesh, {INFINITY, 1.0, 0.0});
+  EXPECT_EQ(both[0], 2.0);
+  EXPECT_EQ(both[1], 1.0);
+}
+
+TEST(FrontPropagationEdges, VertexEnteredOnlyByTheUnfoldingGetsNoEdge) {
+  // O's record list is full, so its split at S stores no record, but O is
+  // still in S's list. O shares no face with S: accepting S pushes O far.
+  TestMesh source = fanWithObtuseCorner(31);
+  MeshHolder held(source);
+  Mesh* mesh = held.mesh;
+  std::vector<double> initial(mesh->vertexCount, INFINITY);
+  initial[3] = 0.0;
+  heapReset(&mesh->work.heap);
+  seedFront(mesh, &mesh->work, initial.data());
+  propagateStep(mesh, &mesh->work);
+  EXPECT_GE(mesh->work.heap.positions[0], 1);
+  EXPECT_EQ(mesh->work.distance[0], FAR_DISTANCE);
+  EXPECT_EQ(mesh->work.distance[1], std::sqrt(1.1 * 1.1 + 1.0));
+  // It is reached later through its own edges to A0 and B0.
+  std::vector<double> d = marchFrom(mesh, 3);
+  EXPECT_EQ(d[0], std::min(d[1] + std::sqrt(1.25), d[2] + 2.0));
+}
+
+TEST(FrontPropagationEdges, SplitRecordsCarryTheFrontThroughTheObtuseCorner) {
+  // A plane front through S and B0 reaches O at its distance from the line
+  // S-B0 (4 / sqrt(5.96)), nearer than either edge; without the split only
+  // the edge O-B0 (2) would reach it.
+  TestMesh source = fanWithObtuseCorner(3);
+  MeshHolder held(source);
+  std::vector<double> initial(held.mesh->vertexCount, INFINITY);
+  initial[2] = 0.0;
+  initial[3] = 0.0;
+  std::vector<double> d = marchValues(held.mesh, initial);
+  EXPECT_NEAR(d[0], 4.0 / std::sqrt(5.96), 1e-12);
 }
 
 }  // namespace

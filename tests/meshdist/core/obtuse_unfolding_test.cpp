@@ -1,0 +1,192 @@
+// Splitting obtuse corners: the worked unfoldings, the ends of a walk and the
+// limits of the lists.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core_fixtures.h"
+#include "obtuse_unfolding.h"
+
+namespace {
+
+// Vertex 0 = O, 1 = A0, 2 = B0; face 0 = (O, A0, B0) has the obtuse corner.
+const Point O = {0, 0, 0}, A0 = {-0.5, 1, 0}, B0 = {2, 0, 0};
+
+void expectRecord(const AngleSides& r, double cosine, int32_t a, int32_t b, double lengthA, double lengthB) {
+  EXPECT_NEAR(r.cosine, cosine, 1e-15);
+  EXPECT_EQ(r.vertexA, a);
+  EXPECT_EQ(r.vertexB, b);
+  EXPECT_NEAR(r.lengthA, lengthA, 1e-15);
+  EXPECT_NEAR(r.lengthB, lengthB, 1e-15);
+}
+
+TEST(ObtuseUnfolding, OneStepInAFlatFan) {
+  TestMesh mesh = meshFromLists({O, A0, B0, {0.6, 2, 0}}, {{0, 1, 2}, {1, 3, 2}});
+  BuiltLists built(mesh);
+  std::vector<AngleSides> angles = built.angles(0);
+  ASSERT_EQ(angles.size(), 2u);
+  expectRecord(angles[0], 1.7 / std::sqrt(5.45), 1, 3, std::sqrt(1.25), std::sqrt(4.36));
+  expectRecord(angles[1], 0.6 / std::sqrt(4.36), 3, 2, std::sqrt(4.36), 2.0);
+  EXPECT_EQ(angles[0].lengthA, vertexDistance(&built.geometry, 0, 1));
+  EXPECT_EQ(angles[1].lengthB, vertexDistance(&built.geometry, 0, 2));
+  // O enters S's list (first: S's own turn comes later), S does not enter O's.
+  EXPECT_EQ(built.neighbours(3).front(), 0);
+  EXPECT_EQ(built.neighbours(0), (std::vector<int32_t>{1, 2}));
+}
+
+TEST(ObtuseUnfolding, TwoStepsUseTheLaterVertex) {
+  TestMesh mesh =
+      meshFromLists({O, A0, B0, {2.5, 1, 0}, {1, 3, 0}}, {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}});
+  BuiltLists built(mesh);
+  std::vector<AngleSides> angles = built.angles(0);
+  ASSERT_EQ(angles.size(), 2u);
+  expectRecord(angles[0], 1.0 / std::sqrt(2.0), 1, 4, std::sqrt(1.25), std::sqrt(10.0));
+  expectRecord(angles[1], 1.0 / std::sqrt(10.0), 4, 2, std::sqrt(10.0), 2.0);
+  EXPECT_EQ(built.neighbours(4).front(), 0);
+}
+
+TEST(ObtuseUnfoldingWalk, BentSurfaceStoresThePlaneDistance) {
+  TestMesh mesh = meshFromLists({O, A0, B0, {0.6, 1.5, 1.0}}, {{0, 1, 2}, {1, 3, 2}});
+  BuiltLists built(mesh);
+  std::vector<AngleSides> angles = built.angles(0);
+  ASSERT_EQ(angles.size(), 2u);
+  EXPECT_EQ(angles[0].vertexB, 3);
+  EXPECT_NEAR(angles[0].lengthB, 2.07, 0.01);
+  EXPECT_EQ(angles[0].lengthB, angles[1].lengthA);
+  EXPECT_NEAR(vertexDistance(&built.geometry, 0, 3), 1.9, 1e-12);
+}
+
+TEST(ObtuseUnfoldingWalk, BoundaryEndsTheWalkWithoutRecords) {
+  // No face across the opposite edge.
+  TestMesh lone = meshFromLists({O, A0, B0}, {{0, 1, 2}});
+  BuiltLists built(lone);
+  EXPECT_TRUE(built.angles(0).empty());
+  EXPECT_EQ(built.neighbours(0), (std::vector<int32_t>{1, 2}));
+  // A later edge on the boundary: S1 replaces B0, nothing lies across A0-S1.
+  TestMesh later = meshFromLists({O, A0, B0, {2.5, 1, 0}}, {{0, 1, 2}, {1, 3, 2}});
+  BuiltLists builtLater(later);
+  EXPECT_TRUE(builtLater.angles(0).empty());
+}
+
+TEST(ObtuseUnfoldingWalk, FaceAcrossIsTheLowestNumberedOtherFace) {
+  // Edge A0-B0 carries three faces: the walk enters face 1, not face 2.
+  TestMesh mesh = meshFromLists({O, A0, B0, {0.6, 2, 0}, {0.6, 1.5, 1.0}}, {{0, 1, 2}, {1, 3, 2}, {2, 1, 4}});
+  BuiltLists built(mesh);
+  int32_t face = -1, third = -1;
+  ASSERT_TRUE(findTriangleAcrossEdge(&built.geometry, 0, 1, 2, &face, &third));
+  EXPECT_EQ(face, 1);
+  EXPECT_EQ(third, 3);
+  ASSERT_TRUE(findTriangleAcrossEdge(&built.geometry, 1, 2, 1, &face, &third));
+  EXPECT_EQ(face, 0);
+  EXPECT_EQ(third, 0);
+  EXPECT_EQ(built.angles(0).at(0).vertexB, 3);
+}
+
+TEST(ObtuseUnfoldingWalk, FullAngleListDropsRecordsButStillEntersTheNeighbour) {
+  struct Case {
+    int32_t acute;
+    size_t expectedAngles;
+  };
+  for (Case c : {Case{29, 31}, Case{30, 31}, Case{31, 31}}) {
+    TestMesh mesh = fanWithObtuseCorner(c.acute);
+    BuiltLists built(mesh);
+    std::vector<AngleSides> angles = built.angles(0);
+    ASSERT_EQ(angles.size(), c.expectedAngles) << c.acute;
+    if (c.acute == 30) {
+      EXPECT_EQ(angles.back().vertexB, 3);  // only the first record
+    }
+    if (c.acute == 29) {
+      EXPECT_EQ(angles.back().vertexB, 2);  // both records
+    }
+    EXPECT_EQ(built.neighbours(3).front(), 0) << c.acute;
+  }
+}
+
+TEST(ObtuseUnfoldingWalk, NeighbourEnteredAgainWithoutSearch) {
+  // Two obtuse corners of O (faces 0 and 2, with A0 and a copy of A0 lifted
+  // slightly) both split at S: O enters S's list twice.
+  TestMesh mesh = meshFromLists({O, A0, B0, {0.6, 2, 0}, {-0.5, 1, 0.001}},
+                                {{0, 1, 2}, {1, 3, 2}, {0, 4, 2}, {4, 3, 2}});
+  BuiltLists built(mesh);
+  std::vector<int32_t> s = built.neighbours(3);
+  EXPECT_EQ(std::count(s.begin(), s.end(), 0), 2);
+  EXPECT_EQ(built.angles(0).size(), 4u);
+}
+
+// The small icosphere with one corner of face `face` pulled onto its opposite
+// edge: exactly onto the midpoint (pull 0) or within `pull` of it.
+TestMesh sphereWithFlatCorner(int32_t face, double pull) {
+  TestMesh m = makeIcosphere(1);
+  const int32_t f = m.faceCount;
+  const int32_t o = m.faces[face], a = m.faces[f + face], b = m.faces[2 * f + face];
+  const double mx = (m.x[a] + m.x[b]) / 2, my = (m.y[a] + m.y[b]) / 2, mz = (m.z[a] + m.z[b]) / 2;
+  m.x[o] = mx + pull * (m.x[o] - mx);
+  m.y[o] = my + pull * (m.y[o] - my);
+  m.z[o] = mz + pull * (m.z[o] - mz);
+  return m;
+}
+
+// Runs the walk of the corner of `face` at its first vertex on a fresh builder.
+UnfoldingResult walkCorner(const TestMesh& mesh, int32_t face, int32_t stepLimit, int32_t* recordsWritten,
+                           int32_t* neighboursWritten) {
+  MeshGeometry geometry;
+  EXPECT_EQ(meshLoadGeometry(&geometry, mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(),
+                             mesh.vertexCount, mesh.faceCount),
+            MeshStatus::OK);
+  AngleBuilder builder;
+  EXPECT_TRUE(builderInit(&builder, &geometry));
+  const Triangle& t = geometry.triangles[face];
+  builder.currentVertex = t.vertices[0];
+  builder.angleStart[t.vertices[0]] = 0;
+  EXPECT_LT(angleCosine(&geometry, t.vertices[0], t.vertices[1], t.vertices[2]), 0.0);
+  UnfoldingResult result = splitObtuseAngle(&builder, face, t.vertices[0], t.vertices[1], t.vertices[2], stepLimit);
+  *recordsWritten = static_cast<int32_t>(builder.angles.size);
+  *neighboursWritten = static_cast<int32_t>(builder.neighbourLinks.size);
+  builderRelease(&builder);
+  geometryRelease(&geometry);
+  return result;
+}
+
+TEST(ObtuseUnfoldingWalk, FlatCornerOnAClosedMeshEndsAtOnce) {
+  // g is 0 or not a number: read literally, the walk would circle for ever.
+  TestMesh mesh = sphereWithFlatCorner(2, 0.0);
+  int32_t records = -1, neighbours = -1;
+  UnfoldingResult result = walkCorner(mesh, 2, MAX_UNFOLDING_STEPS, &records, &neighbours);
+  EXPECT_EQ(result.outcome, UnfoldingOutcome::DEGENERATE_CORNER);
+  EXPECT_EQ(records, 0);
+  EXPECT_EQ(neighbours, 0);
+  Mesh* built = buildMesh(mesh);
+  ASSERT_NE(built, nullptr);
+  std::vector<double> d = marchFrom(built, 0);
+  for (double value : d) EXPECT_LT(value, 4.0);
+  meshDestroy(built);
+}
+
+TEST(ObtuseUnfoldingWalk, StepLimitEndsALongWalkWithoutRecords) {
+  // A corner 1e-8 radians short of 180 degrees: the walk laps the sphere
+  // for tens of thousands of steps before a candidate falls into the wedge.
+  TestMesh mesh = sphereWithFlatCorner(15, 3e-9);
+  int32_t records = -1, neighbours = -1;
+  UnfoldingResult full = walkCorner(mesh, 15, MAX_UNFOLDING_STEPS, &records, &neighbours);
+  EXPECT_EQ(full.outcome, UnfoldingOutcome::SPLIT);
+  EXPECT_GT(full.steps, 10000);
+  EXPECT_EQ(records, 2);
+  EXPECT_EQ(neighbours, 1);
+  UnfoldingResult cut = walkCorner(mesh, 15, 1000, &records, &neighbours);
+  EXPECT_EQ(cut.outcome, UnfoldingOutcome::STEP_LIMIT);
+  EXPECT_EQ(cut.steps, 1000);
+  EXPECT_EQ(records, 0);
+  EXPECT_EQ(neighbours, 0);
+}
+
+TEST(ObtuseUnfoldingWalk, NotANumberPositionEndsTheWalk) {
+  // A corner whose opposite edge has a face with a not-a-number vertex.
+  TestMesh mesh = meshFromLists({O, A0, B0, {NAN, 2, 0}}, {{0, 1, 2}, {1, 3, 2}});
+  int32_t records = -1, neighbours = -1;
+  UnfoldingResult result = walkCorner(mesh, 0, MAX_UNFOLDING_STEPS, &records, &neighbours);
+  EXPECT_EQ(result.outcome, UnfoldingOutcome::NOT_A_NUMBER);
+  EXPECT_EQ(result.steps, 1);
+  EXPECT_EQ(records, 0);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The trial heap: slot and position bookkeeping, tie rules, the sentinel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "trial_heap.h"
+
+namespace {
+
+struct HeapHolder {
+  TrialHeap heap;
+  explicit HeapHolder(int32_t vertexCount) {
+    EXPECT_TRUE(heapCreate(&heap, vertexCount));
+    heapReset(&heap);
+    for (int32_t v = 0; v < vertexCount; ++v) heap.positions[v] = -1;
+  }
+  ~HeapHolder() { heapDestroy(&heap); }
+};
+
+void expectConsistent(const TrialHeap& heap) {
+  EXPECT_EQ(heap.entries[0].key, HEAP_SENTINEL);
+  for (int32_t k = 1; k <= heap.size; ++k) {
+    EXPECT_EQ(heap.positions[heap.entries[k].vertex], k) << "slot " << k;
+    if (k > 1 && !std::isnan(heap.entries[k].key) && !std::isnan(heap.entries[k / 2].key)) {
+      EXPECT_LE(heap.entries[k / 2].key, heap.entries[k].key) << "slot " << k;
+    }
+  }
+}
+
+TEST(TrialHeap, PushIntoEmptyHeapAndPopTheOnlyEntry) {
+  HeapHolder held(3);
+  heapPush(&held.heap, 2.5, 1);
+  EXPECT_EQ(held.heap.size, 1);
+  EXPECT_EQ(held.heap.entries[1].vertex, 1);
+  EXPECT_EQ(held.heap.positions[1], 1);
+  heapPop(&held.heap);
+  EXPECT_EQ(held.heap.size, 0);
+  EXPECT_EQ(held.heap.positions[1], 0);
+  EXPECT_EQ(held.heap.positions[0], -1);
+}
+
+TEST(TrialHeap, EqualKeysKeepTheirPlaces) {
+  HeapHolder held(4);
+  TrialHeap& heap = held.heap;
+  // A pushed entry stays below a parent with the same key.
+  heapPush(&heap, 1.0, 0);
+  heapPush(&heap, 1.0, 1);
+  EXPECT_EQ(heap.entries[1].vertex, 0);
+  EXPECT_EQ(heap.entries[2].vertex, 1);
+  // A decreased entry stays below a parent with the same key.
+  heapPush(&heap, 3.0, 2);
+  heap.entries[3].key = 1.0;
+  heapSiftUp(&heap, 3);
+  EXPECT_EQ(heap.entries[3].vertex, 2);
+  // A sifted-down entry stops above a child with an equal key.
+  heapPush(&heap, 1.0, 3);  // slot 4
+  heapPop(&heap);           // vertex 3 moves to slot 1 and stays there
+  expectConsistent(heap);
+  EXPECT_EQ(heap.entries[1].vertex, 3);
+  EXPECT_EQ(heap.positions[0], 0);
+}
+
+TEST(TrialHeap, LeftChildIsPromotedBetweenEqualChildren) {
+  HeapHolder held(4);
+  TrialHeap& heap = held.heap;
+  heapPush(&heap, 0.0, 0);
+  heapPush(&heap, 1.0, 1);
+  heapPush(&heap, 1.0, 2);
+  heapPush(&heap, 5.0, 3);
+  heapPop(&heap);
+  expectConsistent(heap);
+  EXPECT_EQ(heap.entries[1].vertex, 1);
+  EXPECT_EQ(heap.entries[2].vertex, 3);
+  EXPECT_EQ(heap.entries[3].vertex, 2);
+}
+
+TEST(TrialHeap, DrainYieldsNonDecreasingKeys) {
+  const int32_t n = 200;
+  HeapHolder held(n);
+  uint64_t state = 12345;
+  std::vector<double> keys(n);
+  for (int32_t v = 0; v < n; ++v) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    keys[v] = static_cast<double>((state >> 33) % 50);  // many ties
+    heapPush(&held.heap, keys[v], v);
+  }
+  // Lower some keys as the march does.
+  for (int32_t v = 0; v < n; v += 7) {
+    const int32_t slot = held.heap.positions[v];
+    keys[v] -= 10.0;
+    held.heap.entries[slot].key = keys[v];
+    heapSiftUp(&held.heap, slot);
+  }
+  expectConsistent(held.heap);
+  double last = HEAP_SENTINEL;
+  for (int32_t popped = 0; popped < n; ++popped) {
+    const HeapEntry top = held.heap.entries[1];
+    EXPECT_EQ(top.key, keys[top.vertex]);
+    EXPECT_LE(last, top.key);
+    last = top.key;
+    heapPop(&held.heap);
+    expectConsistent(held.heap);
+  }
+  for (int32_t v = 0; v < n; ++v) EXPECT_EQ(held.heap.positions[v], 0);
+}
+
+TEST(TrialHeap, KeysAtOrBelowTheSentinelNeverEnterSlotZero) {
+  for (double low : {HEAP_SENTINEL, -1e300, -HUGE_VAL}) {
+    HeapHolder held(4);
+    heapPush(&held.heap, 0.0, 0);
+    heapPush(&held.heap, 1.0, 1);
+    heapPush(&held.heap, low, 2);
+    expectConsistent(held.heap);
+    EXPECT_EQ(held.heap.entries[1].vertex, 2);
+    EXPECT_EQ(held.heap.positions[2], 1);
+    heapPush(&held.heap, low, 3);  // an equal key stays below
+    EXPECT_EQ(held.heap.entries[1].vertex, 2);
+    expectConsistent(held.heap);
+  }
+}
+
+TEST(TrialHeap, NotANumberKeyNeverRisesAndDrainEnds) {
+  HeapHolder held(3);
+  heapPush(&held.heap, 1.0, 0);
+  heapPush(&held.heap, NAN, 1);
+  heapPush(&held.heap, 0.5, 2);
+  EXPECT_EQ(held.heap.positions[1], 2);
+  expectConsistent(held.heap);
+  int32_t pops = 0;
+  while (held.heap.size > 0) {
+    heapPop(&held.heap);
+    expectConsistent(held.heap);
+    ++pops;
+  }
+  EXPECT_EQ(pops, 3);
+}
+
+TEST(TrialHeap, ResetEmptiesButLeavesPositions) {
+  HeapHolder held(2);
+  heapPush(&held.heap, 1.0, 0);
+  heapPush(&held.heap, 2.0, 1);
+  heapPop(&held.heap);
+  heapReset(&held.heap);
+  EXPECT_EQ(held.heap.size, 0);
+  EXPECT_EQ(held.heap.entries[0].key, HEAP_SENTINEL);
+  EXPECT_EQ(held.heap.positions[0], 0);
+  EXPECT_EQ(held.heap.positions[1], 1);
+}
+
+}  // namespace

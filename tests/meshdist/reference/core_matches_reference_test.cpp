@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
+
+#include "front_propagation.h"
+#include "mesh.h"
+#include "trial_heap.h"
 
 #include "march_runners.h"
 #include "mesh_cases.h"
@@ -84,6 +89,43 @@ TEST(CoreMatchesReferenceWalks, WalkThatNeverEnds) {
     std::string report;
     EXPECT_EQ(countBitDifferences(cutEarly[c], cutLate[c], &report), 0) << report;
   }
+}
+
+// Working states of their own: marches on one mesh at the same time, each with
+// its own distances and heap, give the reference's bits.
+TEST(CoreMatchesReferenceStates, ConcurrentMarchesWithOwnWorkingStates) {
+  const TestMesh mesh = makeJitteredGrid(40, 0.45, 21);
+  const int32_t v = mesh.vertexCount;
+  const DistanceColumns initial = sourceColumns(mesh, {0, v / 2, v - 1, 17});
+  const DistanceColumns ref = referenceMarches(mesh, initial);
+  MeshStatus status;
+  Mesh* core = meshCreate(mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(), v, mesh.faceCount, &status);
+  ASSERT_NE(core, nullptr);
+  struct OwnState {
+    std::vector<double> distance;
+    MarchState state;
+  };
+  std::vector<OwnState> states(initial.size());
+  for (OwnState& own : states) {
+    own.distance.assign(v, 0.0);
+    own.state.distance = own.distance.data();
+    ASSERT_TRUE(heapCreate(&own.state.heap, v));
+  }
+  std::vector<std::thread> threads;
+  for (size_t c = 0; c < initial.size(); ++c)
+    threads.emplace_back([&, c] {
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        heapReset(&states[c].state.heap);
+        propagateFront(core, &states[c].state, initial[c].data());
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (size_t c = 0; c < initial.size(); ++c) {
+    std::string report;
+    EXPECT_EQ(countBitDifferences(states[c].distance, ref[c], &report), 0) << "column " << c << "\n" << report;
+    heapDestroy(&states[c].state.heap);
+  }
+  meshDestroy(core);
 }
 
 // A few hundred small random messy meshes. A walk that reaches the step limit

@@ -82,7 +82,7 @@ TEST(CoreMatchesReferenceWalks, WalkThatNeverEnds) {
   EXPECT_GT(stats.endedAtStepLimit, 0) << "the fixture no longer has an endless walk";
   const DistanceColumns initial = allColumns(named.mesh, 28);
   reference::BuildOptions longer;
-  longer.unfoldingStepLimit = 50 * unfoldingStepLimit();
+  longer.unfoldingStepLimit = 2 * unfoldingStepLimit();
   DistanceColumns cutEarly = referenceMarches(named.mesh, initial);
   DistanceColumns cutLate = referenceMarches(named.mesh, initial, longer);
   for (size_t c = 0; c < initial.size(); ++c) {

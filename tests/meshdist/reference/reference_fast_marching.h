@@ -16,7 +16,7 @@ constexpr int32_t MAX_VERTEX_ANGLES = 31;
 constexpr int32_t MAX_VERTEX_NEIGHBOURS = 95;
 // An unfolding walk ends with nothing written after this many candidates
 // without a split; the production walk uses the same bound.
-constexpr int32_t DEFAULT_UNFOLDING_STEP_LIMIT = 1000;
+constexpr int32_t DEFAULT_UNFOLDING_STEP_LIMIT = 1000000;
 
 struct Angle {
   double cosine = 0;

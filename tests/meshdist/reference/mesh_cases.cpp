@@ -170,6 +170,17 @@ TestMesh makeFaceSoup(TestRandom& random) {
   return mesh;
 }
 
+struct Position {
+  double x, y, z;
+};
+
+TestMesh smallMesh(const std::vector<Position>& points, const std::vector<FaceTriple>& faces) {
+  TestMesh mesh;
+  for (const Position& p : points) addVertex(&mesh, p.x, p.y, p.z);
+  setFaces(&mesh, faces);
+  return mesh;
+}
+
 // Vertex 0 repeats one obtuse corner (A0 = 1, B0 = 2) 96 times, and vertex 4,
 // at the same place, once more; face 0 lies across the edge 1-2 with third
 // vertex 3, where every one of these corners splits. Vertex 0 fills its
@@ -333,6 +344,14 @@ std::vector<NamedMesh> comparisonMeshes() {
     for (int i = 0; i < 5; ++i) addVertex(&m, i, i * i, 0);
     meshes.push_back({"no faces", m});
   }
+  meshes.push_back({"lone obtuse triangle", smallMesh({{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}}, {{0, 1, 2}})});
+  meshes.push_back({"one-step unfolding", smallMesh({{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}, {0.6, 2, 0}},
+                                                    {{0, 1, 2}, {1, 3, 2}})});
+  meshes.push_back({"two-step unfolding",
+                    smallMesh({{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}, {2.5, 1, 0}, {1, 3, 0}},
+                              {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}})});
+  meshes.push_back({"bent unfolding", smallMesh({{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}, {0.6, 1.5, 1.0}},
+                                                {{0, 1, 2}, {1, 3, 2}})});
   meshes.push_back({"full lists of the unfolding", makeFullUnfoldingLists()});
   meshes.push_back({"split vertex that shares no face", makeSplitWithoutSharedFace()});
   return meshes;

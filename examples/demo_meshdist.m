@@ -126,10 +126,17 @@ function draw_map (F, x, y, z, D, source, heading, file, kind)
   levels = nice_levels (top);
   h = figure ('visible', 'off', 'position', [0 0 900 720]);
   closer = onCleanup (@() close (h));
-  colour = D;
-  colour(~reached) = NaN;
-  trisurf (F, x, y, z, colour, 'FaceColor', 'interp', 'EdgeColor', 'none');
+  % Faces the front never reached (another component) are drawn grey.
+  reached_face = all (reached(F), 2);
+  if size (F, 1) == 1
+    reached_face = all (reached(F));
+  end
+  trisurf (F(reached_face, :), x, y, z, D, 'FaceColor', 'interp', 'EdgeColor', 'none');
   hold on;
+  if ~all (reached_face)
+    trisurf (F(~reached_face, :), x, y, z, 'FaceColor', [0.75 0.75 0.75], 'EdgeColor', 'none');
+    heading = [heading '; grey: not reached'];
+  end
   [X, Y, Z] = meshdist_isolines (F, x, y, z, D, levels);
   s = [x(source), y(source), z(source)];
   if strcmp (kind, 'plane')

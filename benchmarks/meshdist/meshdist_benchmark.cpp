@@ -327,6 +327,13 @@ void benchDijkstra(benchmark::State& state, int caseIndex) {
   }
   setVertexCounters(state, vertexCount);
   state.counters["edges/vertex"] = static_cast<double>(f.graph.neighbours.size()) / vertexCount;
+  if (f.mesh) {
+    // Every edge takes part in the march's updates, so a march never ends
+    // above the shortest edge path; a count above 0 means a broken march.
+    int32_t above = 0;
+    for (int32_t v = 0; v < vertexCount; ++v) above += f.mesh->work.distance[v] > f.dijkstraDistance[v] ? 1 : 0;
+    state.counters["march_above"] = above;
+  }
   Summary& s = summaries()[caseIndex];
   keepFastest(&s.dijkstra, total / static_cast<double>(state.iterations()));
   s.vertexCount = vertexCount;

@@ -3,6 +3,8 @@
 // handle is trusted only when it names a live mesh, and every live mesh is
 // released when the host unloads the module.
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <new>
 
 #include "mex.h"
@@ -26,6 +28,12 @@ bool unloadHookInstalled = false;
 
 // Runs when the host unloads the module (clear meshdist, clear all, exit).
 void releaseLiveMeshes() { registryReleaseAll(&liveMeshes); }
+
+// Host messages may already start with "meshdist: "; the host adds it again.
+const char* withoutModulePrefix(const char* text) {
+  const char prefix[] = "meshdist: ";
+  return std::strncmp(text, prefix, sizeof prefix - 1) == 0 ? text + sizeof prefix - 1 : text;
+}
 
 void raiseOutOfMemory(GatewayError* error, const char* what) {
   errorRaise(error, "meshdist:outOfMemory", "%s", what);
@@ -139,6 +147,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     dispatch(nlhs, plhs, nrhs, prhs, &error);
   } catch (const std::bad_alloc&) {
     errorRaise(&error, "meshdist:outOfMemory", "Out of memory");
+  } catch (const std::exception& failure) {
+    // The only host routines here that can throw are those making arrays,
+    // and they throw when the array cannot be had.
+    errorRaise(&error, "meshdist:outOfMemory", "Out of memory: %s", withoutModulePrefix(failure.what()));
   } catch (...) {
     errorRaise(&error, "meshdist:internalError", "an unexpected failure stopped the call");
   }

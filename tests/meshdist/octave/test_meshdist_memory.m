@@ -72,6 +72,19 @@
 %! meshdist ('deinit', c);
 
 %!test
+%! ## A result too big for the host: an error, and the mesh stays usable.
+%! h = meshdist ('init', F, x, y, z);
+%! try
+%!   meshdist ('march', h, ones (1, 1e7));   # 100489-by-1e7 doubles: 8 TB
+%!   error ('test:notRejected', 'an 8 TB result was made');
+%! catch err
+%!   assert (err.identifier, 'meshdist:outOfMemory');
+%!   assert (strncmp (err.message, 'meshdist: Out of memory', 23), err.message);
+%! end
+%! assert (meshdist ('march', h, 1)(1), 0);
+%! meshdist ('deinit', h);
+
+%!test
 %! ## Out of memory while building: a host error naming the array that could
 %! ## not be obtained; the session goes on and nothing of the mesh is kept.
 %! ## The process's address space is capped just above its current size.

@@ -1,29 +1,36 @@
 #include "front_propagation.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
+// The two-point update written without branches, so that the updates of
+// one step overlap: each operand is chosen by the sign test first, and every
+// value is then computed by exactly the operations of its own case.
+// d >= 0 (TA the smaller): s = slopeB*d, e = d*d + offsetB, q = 2*quadB,
+//   tests -(2d) >= t*slopeB and 2d >= (t - d)*slopeA, result t + TA.
+// otherwise (TB the smaller, or d not a number): s = -(slopeA*d),
+//   e = d*d + offsetA, q = 2*quadA, tests 2d >= t*slopeA and
+//   -(2d) >= (t + d)*slopeB, result t + TB.
 inline double twoPointCandidate(const AngleCoefficients& angle, double ta, double tb) {
   const double d = tb - ta;
-  if (d >= 0) {
-    const double s = angle.slopeB * d;
-    const double e = d * d + angle.offsetB;
-    const double q = 2.0 * angle.quadB;
-    const double delta = s * s - (2.0 * e) * q;
-    if (!(delta >= 0)) return FAR_DISTANCE;
-    const double t = (std::sqrt(delta) - s) / q;
-    if (-(2.0 * d) >= t * angle.slopeB && 2.0 * d >= (t - d) * angle.slopeA) return t + ta;
-    return FAR_DISTANCE;
-  }
-  const double s = -(angle.slopeA * d);
-  const double e = d * d + angle.offsetA;
-  const double q = 2.0 * angle.quadA;
+  const bool aSmaller = d >= 0;
+  const double slopeNear = aSmaller ? angle.slopeB : angle.slopeA;
+  const double slopeFar = aSmaller ? angle.slopeA : angle.slopeB;
+  const double product = slopeNear * d;
+  const double s = aSmaller ? product : -product;
+  const double e = d * d + (aSmaller ? angle.offsetB : angle.offsetA);
+  const double q = 2.0 * (aSmaller ? angle.quadB : angle.quadA);
   const double delta = s * s - (2.0 * e) * q;
-  if (!(delta >= 0)) return FAR_DISTANCE;
-  const double t = (std::sqrt(delta) - s) / q;
-  if (2.0 * d >= t * angle.slopeA && -(2.0 * d) >= (t + d) * angle.slopeB) return t + tb;
-  return FAR_DISTANCE;
+  const bool real = delta >= 0;
+  const double t = (std::sqrt(real ? delta : 0.0) - s) / q;
+  const double twiceD = 2.0 * d;
+  const double firstLeft = aSmaller ? -twiceD : twiceD;
+  const double secondLeft = aSmaller ? twiceD : -twiceD;
+  const double shifted = aSmaller ? t - d : t + d;
+  const bool upwind = real && firstLeft >= t * slopeNear && secondLeft >= shifted * slopeFar;
+  return upwind ? t + (aSmaller ? ta : tb) : FAR_DISTANCE;
 }
 
 }  // namespace
@@ -49,44 +56,73 @@ void seedFront(const Mesh* mesh, MarchState* state, const double* initialValues)
 
 namespace {
 
+// A vertex's lists are read when it is accepted, long after it became
+// trial: ask for them as soon as it is pushed.
+inline void prefetchStream(const int32_t* words) {
+  __builtin_prefetch(words);
+  __builtin_prefetch(words + 16);
+  __builtin_prefetch(words + 32);
+  __builtin_prefetch(words + 48);
+}
+
+inline double linkLength(const int32_t* link) {
+  double length;
+  std::memcpy(&length, link + 2, sizeof(double));
+  return length;
+}
+
 // One step: the vertex in slot 1 updates its neighbours, then whatever entry
 // is in slot 1 afterwards is removed.
 inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
   double* distance = state->distance;
   TrialHeap* heap = &state->heap;
   const int32_t* positions = heap->positions;
-  const NeighbourEntry* neighbours = mesh->neighbours;
   const AngleCoefficients* coefficients = mesh->angleCoefficients;
+  const int32_t* stream = mesh->stream;
 
   // The current vertex keeps its slot (and a position of at least 1) while
   // its neighbours are updated.
   const int32_t u = heap->entries[1].vertex;
-  const AngleLink* link = mesh->angleLinks + mesh->linkStart[u];
-  const int32_t entryEnd = mesh->neighbourStart[u + 1];
-  for (int32_t i = mesh->neighbourStart[u]; i < entryEnd; ++i) {
-    const int32_t w = neighbours[i].vertex;
-    const AngleLink* links = link;
-    const AngleLink* linksEnd = link + neighbours[i].linkCount;
-    link = linksEnd;
+  const int32_t* word = stream + mesh->streamStart[u];
+  const int32_t* const end = stream + mesh->streamStart[u + 1];
+  // Ask for every record the step may read at once, so that their cache
+  // misses overlap instead of following one another.
+  for (const int32_t* entry = word; entry != end; entry += ENTRY_WORDS + LINK_WORDS * entry[1]) {
+    __builtin_prefetch(positions + entry[0]);
+    __builtin_prefetch(distance + entry[0]);
+    for (int32_t k = 0; k < entry[1]; ++k) {
+      __builtin_prefetch(coefficients + (entry[ENTRY_WORDS + LINK_WORDS * k + 1] >> 1));
+    }
+  }
+  while (word != end) {
+    const int32_t w = word[0];
+    const int32_t* link = word + ENTRY_WORDS;
+    const int32_t* const linksEnd = link + LINK_WORDS * word[1];
+    const int32_t* const wStream = stream + word[2];
+    word = linksEnd;
     const int32_t p = positions[w];
     if (p == 0) continue;
 
     double t = distance[w];
-    for (; links != linksEnd; ++links) {
-      const double alongEdge = distance[u] + links->length;
-      if (t > alongEdge) t = alongEdge;
+    for (; link != linksEnd; link += LINK_WORDS) {
+      const double current = distance[u];
+      const double alongEdge = current + linkLength(link);
+      t = alongEdge < t ? alongEdge : t;
       // u is never accepted during its own step, so the record's two-point
       // update is due exactly when its other far vertex is accepted.
-      const int32_t other = links->otherVertex;
+      const int32_t other = link[0];
       if (positions[other] != 0) continue;
-      const int32_t side = links->angleSide;
-      const AngleCoefficients& angle = coefficients[side >> 1];
-      const double candidate = (side & 1) ? twoPointCandidate(angle, distance[other], distance[u])
-                                          : twoPointCandidate(angle, distance[u], distance[other]);
-      if (t > candidate) t = candidate;
+      const int32_t side = link[1];
+      const double otherDistance = distance[other];
+      const bool uIsB = side & 1;
+      const double candidate = twoPointCandidate(coefficients[side >> 1], uIsB ? otherDistance : current,
+                                                 uIsB ? current : otherDistance);
+      t = candidate < t ? candidate : t;
     }
 
     if (p == -1) {
+      __builtin_prefetch(mesh->streamStart + w);
+      prefetchStream(wStream);
       heapPush(heap, t, w);
       distance[w] = t;
     } else if (heap->entries[p].key > t) {

@@ -26,10 +26,8 @@ void meshDestroy(Mesh* mesh) {
   if (!mesh) return;
   marchStateDestroy(&mesh->work);
   coreRelease(mesh->angleCoefficients);
-  coreRelease(mesh->angleLinks);
-  coreRelease(mesh->linkStart);
-  coreRelease(mesh->neighbours);
-  coreRelease(mesh->neighbourStart);
+  coreRelease(mesh->stream);
+  coreRelease(mesh->streamStart);
   coreRelease(mesh);
 }
 
@@ -63,9 +61,7 @@ const char* meshStatusText(MeshStatus status) {
 size_t meshMemoryBytes(const Mesh* mesh) {
   if (!mesh) return 0;
   const size_t vertices = static_cast<size_t>(mesh->vertexCount);
-  const size_t entries = static_cast<size_t>(mesh->neighbourStart[mesh->vertexCount]);
-  const size_t links = static_cast<size_t>(mesh->linkStart[mesh->vertexCount]);
-  return sizeof(Mesh) + 2 * (vertices + 1) * sizeof(int32_t) + entries * sizeof(NeighbourEntry) +
-         links * sizeof(AngleLink) + static_cast<size_t>(mesh->angleCount) * sizeof(AngleCoefficients) +
+  const size_t words = static_cast<size_t>(mesh->streamStart[mesh->vertexCount]);
+  return sizeof(Mesh) + (vertices + 1 + words) * sizeof(int32_t) + (static_cast<size_t>(mesh->angleCount) + 1) * sizeof(AngleCoefficients) +
          vertices * sizeof(double) + (vertices + 1) * sizeof(HeapEntry) + vertices * sizeof(int32_t);
 }

@@ -13,7 +13,6 @@ constexpr int32_t NO_VERTEX = -1;
 constexpr int32_t MAX_VERTEX_TRIANGLES = 32;
 constexpr int32_t MAX_VERTEX_ANGLES = 31;
 constexpr int32_t MAX_VERTEX_NEIGHBOURS = 95;
-constexpr int32_t NO_ANGLE = -1;
 
 // The working state of one march: every vertex's distance and the trial heap.
 struct MarchState {
@@ -39,31 +38,26 @@ struct AngleCoefficients {
   double offsetB;
 };
 
-// One record of neighbour w that names the current vertex u, as the march
-// needs it when u is accepted: the side w-u and the record's other far vertex.
-struct AngleLink {
-  int32_t otherVertex;  // the record's far vertex that is not u (u itself on an edge link)
-  int32_t angleSide;    // 2 * record index, + 1 when u is the record's vertexB; NO_ANGLE on an edge link
-  double length;        // the record's lengthA (u is vertexA) or lengthB (u is vertexB)
-};
-
-// One entry of a vertex's neighbour list, followed in `angleLinks` by the
-// links of that neighbour's records that name the vertex. An entry for a
-// vertex that shares a face with the list's owner but has no record naming
-// it carries one edge link with the edge's length instead.
-struct NeighbourEntry {
-  int32_t vertex;
-  int32_t linkCount;
-};
+// The lists the march reads when it accepts a vertex u lie in one stream of
+// 32-bit words, vertex after vertex, so that one cache-line run holds them:
+// for every entry of u's neighbour list, in list order,
+//   an entry: the neighbour w, its link count, and where w's own lists begin
+//     (so that w's lists can be fetched early, as soon as w becomes trial);
+//   then one link per record of w that names u, in record order: the
+//     record's other far vertex, 2 * record index + (1 when u is the record's
+//     vertexB), and the record's side from w to u (a double in two words).
+// A neighbour that shares a face with u but has no record naming u (its
+// corners there were obtuse and found no split) gets one edge link instead:
+// other vertex u itself, the spare record, and the edge's length.
+constexpr int32_t ENTRY_WORDS = 3;
+constexpr int32_t LINK_WORDS = 4;
 
 struct Mesh {
   int32_t vertexCount;
   int32_t faceCount;
-  int32_t angleCount;          // records in angleCoefficients
-  int32_t* neighbourStart;     // vertexCount + 1: entries of u are neighbourStart[u] ... neighbourStart[u+1]-1
-  NeighbourEntry* neighbours;  // every vertex's neighbour list, in list order
-  int32_t* linkStart;          // vertexCount + 1: first link of u's first entry
-  AngleLink* angleLinks;
+  int32_t angleCount;        // records in angleCoefficients, followed there by one spare record
+  int32_t* streamStart;      // vertexCount + 1: u's lists are stream[streamStart[u]] ... stream[streamStart[u+1]-1]
+  int32_t* stream;
   AngleCoefficients* angleCoefficients;
   MarchState work;  // the mesh's own working state
 };

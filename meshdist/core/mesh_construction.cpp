@@ -88,27 +88,34 @@ bool sharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
   return false;
 }
 
-// Links of u's entry for w; writes them when `links` is not null.
-int32_t entryLinks(const MeshGeometry* geometry, const AngleLists* lists,
-                   const NamingRecords* naming, int32_t u, int32_t w, AngleLink* links) {
+// Number of links of u's entry for w; writes them (LINK_WORDS each) when
+// `words` is not null.
+int32_t entryLinks(const MeshGeometry* geometry, const AngleLists* lists, const NamingRecords* naming,
+                   int32_t u, int32_t w, int32_t* words) {
   int32_t count = 0;
   const int32_t end = naming->start[u + 1];
   for (int32_t i = namingFirstOfOwner(naming, u, w); i < end && naming->owner[i] == w; ++i) {
-    if (links) {
+    if (words) {
       const int32_t r = naming->angle[i];
       const AngleSides& record = lists->angles[r];
-      if (record.vertexA == u) {
-        links[count] = AngleLink{record.vertexB, 2 * r, record.lengthA};
-      } else {
-        links[count] = AngleLink{record.vertexA, 2 * r + 1, record.lengthB};
-      }
+      int32_t* link = words + LINK_WORDS * count;
+      const bool uIsB = record.vertexA != u;
+      link[0] = uIsB ? record.vertexA : record.vertexB;
+      link[1] = 2 * r + (uIsB ? 1 : 0);
+      const double length = uIsB ? record.lengthB : record.lengthA;
+      std::memcpy(link + 2, &length, sizeof(double));
     }
     count += 1;
   }
   if (count == 0 && sharesFace(geometry, u, w)) {
-    // An edge of the surface with no record of w across it (its corners
-    // were obtuse and found no split): the edge itself still carries the front.
-    if (links) links[0] = AngleLink{u, NO_ANGLE, vertexDistance(geometry, u, w)};
+    // Its other vertex is u itself, never accepted during u's step, so the
+    // spare record it names is never read for a two-point update.
+    if (words) {
+      words[0] = u;
+      words[1] = 2 * lists->angleStart[lists->vertexCount];
+      const double length = vertexDistance(geometry, u, w);
+      std::memcpy(words + 2, &length, sizeof(double));
+    }
     count = 1;
   }
   return count;
@@ -117,42 +124,47 @@ int32_t entryLinks(const MeshGeometry* geometry, const AngleLists* lists,
 MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, const AngleLists* lists) {
   const int32_t vertexCount = lists->vertexCount;
   const size_t vertices = static_cast<size_t>(vertexCount);
-  const int32_t entryCount = lists->neighbourStart[vertexCount];
   mesh->angleCount = lists->angleStart[vertexCount];
 
   NamingRecords naming{nullptr, nullptr, nullptr};
   if (!namingBuild(&naming, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
 
-  size_t linkCount = 0;
+  mesh->streamStart = coreAllocateArray<int32_t>(vertices + 1);
+  if (!mesh->streamStart) {
+    namingRelease(&naming);
+    return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  }
+  size_t words = 0;
   for (int32_t u = 0; u < vertexCount; ++u) {
+    mesh->streamStart[u] = static_cast<int32_t>(words);
     for (int32_t i = lists->neighbourStart[u]; i < lists->neighbourStart[u + 1]; ++i) {
-      linkCount += static_cast<size_t>(entryLinks(geometry, lists, &naming, u, lists->neighbours[i], nullptr));
+      const int32_t links = entryLinks(geometry, lists, &naming, u, lists->neighbours[i], nullptr);
+      words += ENTRY_WORDS + static_cast<size_t>(LINK_WORDS) * static_cast<size_t>(links);
+    }
+    if (words > static_cast<size_t>(INT32_MAX)) {
+      namingRelease(&naming);
+      return MeshStatus::OUT_OF_MEMORY_VERTICES;
     }
   }
-  mesh->neighbourStart = coreAllocateArray<int32_t>(vertices + 1);
-  mesh->neighbours = coreAllocateArray<NeighbourEntry>(static_cast<size_t>(entryCount));
-  mesh->linkStart = coreAllocateArray<int32_t>(vertices + 1);
-  mesh->angleLinks = coreAllocateArray<AngleLink>(linkCount);
-  mesh->angleCoefficients = coreAllocateArray<AngleCoefficients>(static_cast<size_t>(mesh->angleCount));
-  if (linkCount > static_cast<size_t>(INT32_MAX) || !mesh->neighbourStart || !mesh->neighbours ||
-      !mesh->linkStart || !mesh->angleLinks || !mesh->angleCoefficients) {
+  mesh->streamStart[vertexCount] = static_cast<int32_t>(words);
+  mesh->stream = coreAllocateArray<int32_t>(words);
+  mesh->angleCoefficients = coreAllocateArray<AngleCoefficients>(static_cast<size_t>(mesh->angleCount) + 1);
+  if (!mesh->stream || !mesh->angleCoefficients) {
     namingRelease(&naming);
     return MeshStatus::OUT_OF_MEMORY_VERTICES;
   }
 
-  int32_t filled = 0;
   for (int32_t u = 0; u < vertexCount; ++u) {
-    mesh->neighbourStart[u] = lists->neighbourStart[u];
-    mesh->linkStart[u] = filled;
+    int32_t* word = mesh->stream + mesh->streamStart[u];
     for (int32_t i = lists->neighbourStart[u]; i < lists->neighbourStart[u + 1]; ++i) {
       const int32_t w = lists->neighbours[i];
-      const int32_t count = entryLinks(geometry, lists, &naming, u, w, mesh->angleLinks + filled);
-      mesh->neighbours[i] = NeighbourEntry{w, count};
-      filled += count;
+      const int32_t links = entryLinks(geometry, lists, &naming, u, w, word + ENTRY_WORDS);
+      word[0] = w;
+      word[1] = links;
+      word[2] = mesh->streamStart[w];
+      word += ENTRY_WORDS + LINK_WORDS * links;
     }
   }
-  mesh->neighbourStart[vertexCount] = entryCount;
-  mesh->linkStart[vertexCount] = filled;
   namingRelease(&naming);
 
   // The coefficient pass, after every record of every vertex exists.
@@ -161,6 +173,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, const Angle
     mesh->angleCoefficients[r] =
         AngleCoefficients{angle.slopeA, angle.slopeB, angle.quadA, angle.quadB, angle.offsetA, angle.offsetB};
   }
+  mesh->angleCoefficients[mesh->angleCount] = AngleCoefficients{0, 0, 0, 0, 0, 0};
   return MeshStatus::OK;
 }
 

@@ -49,15 +49,16 @@ void seedFront(const Mesh* mesh, MarchState* state, const double* initialValues)
       heap->positions[j] = -1;
     } else {
       distance[j] = value;
-      heapPush(heap, value, j);
+      heapPushTagged(heap, value, j, mesh->streamStart[j]);
     }
   }
 }
 
 namespace {
 
-// A vertex's lists are read when it is accepted, long after it became
-// trial: ask for them as soon as it is pushed.
+constexpr int32_t LOOKAHEAD_SLOTS = 7;
+
+// Asks for the start of a vertex's lists (most have under 80 words).
 inline void prefetchStream(const int32_t* words) {
   __builtin_prefetch(words);
   __builtin_prefetch(words + 16);
@@ -83,8 +84,11 @@ inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
   // The current vertex keeps its slot (and a position of at least 1) while
   // its neighbours are updated.
   const int32_t u = heap->entries[1].vertex;
-  const int32_t* word = stream + mesh->streamStart[u];
-  const int32_t* const end = stream + mesh->streamStart[u + 1];
+  const int32_t* word = stream + heap->entries[1].tag;
+  const int32_t* const end = word + 1 + word[0];
+  word += 1;
+  // The next current vertex is most likely a child of slot 1.
+  for (int32_t k = 2; k <= LOOKAHEAD_SLOTS && k <= heap->size; ++k) prefetchStream(stream + heap->entries[k].tag);
   // Ask for every record the step may read at once, so that their cache
   // misses overlap instead of following one another.
   for (const int32_t* entry = word; entry != end; entry += ENTRY_WORDS + LINK_WORDS * entry[1]) {
@@ -98,7 +102,7 @@ inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
     const int32_t w = word[0];
     const int32_t* link = word + ENTRY_WORDS;
     const int32_t* const linksEnd = link + LINK_WORDS * word[1];
-    const int32_t* const wStream = stream + word[2];
+    const int32_t wStream = word[2];
     word = linksEnd;
     const int32_t p = positions[w];
     if (p == 0) continue;
@@ -121,9 +125,7 @@ inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
     }
 
     if (p == -1) {
-      __builtin_prefetch(mesh->streamStart + w);
-      prefetchStream(wStream);
-      heapPush(heap, t, w);
+      heapPushTagged(heap, t, w, wStream);
       distance[w] = t;
     } else if (heap->entries[p].key > t) {
       distance[w] = t;

@@ -40,7 +40,8 @@ struct AngleCoefficients {
 
 // The lists the march reads when it accepts a vertex u lie in one stream of
 // 32-bit words, vertex after vertex, so that one cache-line run holds them:
-// for every entry of u's neighbour list, in list order,
+// the number of words that follow for u, then for every entry of u's
+// neighbour list, in list order,
 //   an entry: the neighbour w, its link count, and where w's own lists begin
 //     (so that w's lists can be fetched early, as soon as w becomes trial);
 //   then one link per record of w that names u, in record order: the

@@ -137,6 +137,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, const Angle
   size_t words = 0;
   for (int32_t u = 0; u < vertexCount; ++u) {
     mesh->streamStart[u] = static_cast<int32_t>(words);
+    words += 1;  // the word count
     for (int32_t i = lists->neighbourStart[u]; i < lists->neighbourStart[u + 1]; ++i) {
       const int32_t links = entryLinks(geometry, lists, &naming, u, lists->neighbours[i], nullptr);
       words += ENTRY_WORDS + static_cast<size_t>(LINK_WORDS) * static_cast<size_t>(links);
@@ -156,6 +157,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, const Angle
 
   for (int32_t u = 0; u < vertexCount; ++u) {
     int32_t* word = mesh->stream + mesh->streamStart[u];
+    *word++ = mesh->streamStart[u + 1] - mesh->streamStart[u] - 1;
     for (int32_t i = lists->neighbourStart[u]; i < lists->neighbourStart[u + 1]; ++i) {
       const int32_t w = lists->neighbours[i];
       const int32_t links = entryLinks(geometry, lists, &naming, u, w, word + ENTRY_WORDS);

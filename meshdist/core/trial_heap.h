@@ -9,6 +9,7 @@ constexpr double HEAP_SENTINEL = -9999999.0;
 struct HeapEntry {
   double key;
   int32_t vertex;
+  int32_t tag;  // carried with the entry for its user (the march: where the vertex's lists begin)
 };
 
 struct TrialHeap {
@@ -21,6 +22,7 @@ bool heapCreate(TrialHeap* heap, int32_t vertexCount);  // false: out of memory,
 void heapDestroy(TrialHeap* heap);
 void heapReset(TrialHeap* heap);
 inline void heapPush(TrialHeap* heap, double key, int32_t vertex);
+inline void heapPushTagged(TrialHeap* heap, double key, int32_t vertex, int32_t tag);
 inline void heapSiftUp(TrialHeap* heap, int32_t slot);
 inline void heapSiftDown(TrialHeap* heap, int32_t slot);
 inline void heapPop(TrialHeap* heap);
@@ -46,13 +48,14 @@ inline void heapSiftUp(TrialHeap* heap, int32_t slot) {
   positions[moving.vertex] = k;
 }
 
-inline void heapPush(TrialHeap* heap, double key, int32_t vertex) {
+inline void heapPushTagged(TrialHeap* heap, double key, int32_t vertex, int32_t tag) {
   heap->size += 1;
-  heap->entries[heap->size].key = key;
-  heap->entries[heap->size].vertex = vertex;
+  heap->entries[heap->size] = HeapEntry{key, vertex, tag};
   heap->positions[vertex] = heap->size;
   heapSiftUp(heap, heap->size);
 }
+
+inline void heapPush(TrialHeap* heap, double key, int32_t vertex) { heapPushTagged(heap, key, vertex, 0); }
 
 inline void heapSiftDown(TrialHeap* heap, int32_t slot) {
   HeapEntry* entries = heap->entries;

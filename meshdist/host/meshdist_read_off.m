@@ -9,97 +9,104 @@ function [F, x, y, z] = meshdist_read_off (file)
   % around its first corner. A malformed file raises meshdist:badMeshFile
   % naming the file and the line.
   reader = 'meshdist_read_off';
-  [lines, numbers] = read_text_lines (file, reader);
+  scan = scan_mesh_text (file, reader);
+  lines = find (scan.tokens > 0);
   if isempty (lines)
     mesh_file_error (reader, file, 0, 'the file is empty');
   end
 
   % Header: a keyword such as OFF, COFF or NOFF, then the counts, either on
   % the same line or on the next one.
-  [keyword, rest] = strtok (lines{1});
+  [keyword, rest] = strtok (line_text (scan, lines(1)));
   if isempty (regexp (keyword, '^(ST)?C?N?OFF$', 'once'))
-    mesh_file_error (reader, file, numbers(1), ...
+    mesh_file_error (reader, file, lines(1), ...
                      'expected the header OFF (or COFF, NOFF, CNOFF), found "%s"', keyword);
   end
-  k = 1;
-  counts = sscanf (rest, '%f')';
-  if isempty (counts)
-    k = 2;
+  header = 1;
+  if isempty (strtrim (rest))
+    header = 2;
     if numel (lines) < 2
       mesh_file_error (reader, file, 0, 'the vertex and face counts are missing');
     end
-    counts = sscanf (lines{2}, '%f')';
+    rest = line_text (scan, lines(2));
   end
-  if numel (counts) < 2 || any (counts(1:2) < 0) || any (counts(1:2) ~= fix (counts(1:2)))
-    mesh_file_error (reader, file, numbers(k), 'expected the counts "vertices faces [edges]"');
+  [counts, ~, msg] = sscanf (rest, '%f');
+  if ~isempty (msg) || numel (counts) < 2 || numel (counts) > 3 || any (counts < 0) || any (counts ~= fix (counts))
+    mesh_file_error (reader, file, lines(header), 'expected the counts "vertices faces [edges]"');
   end
   nv = counts(1);
   nf = counts(2);
-  if numel (lines) < k + nv + nf
+  if numel (lines) < header + nv + nf
     mesh_file_error (reader, file, 0, ...
                      'the header announces %d vertices and %d faces, but only %d lines follow it', ...
-                     nv, nf, numel (lines) - k);
+                     nv, nf, numel (lines) - header);
   end
+  vlines = lines(header + (1:nv));
+  flines = lines(header + nv + (1:nf));
 
-  % Vertices: at least three numbers per line; the common case in one read.
-  vlines = lines(k + (1:nv));
-  V = sscanf (strjoin (vlines, ' '), '%f');
-  if numel (V) == 3 * nv
-    V = reshape (V, 3, nv)';
-  else
+  % Vertices: at least three numbers per line. The usual file, exactly
+  % three on every line, is read in one pass.
+  V = [];
+  if nv == 0
+    V = zeros (0, 3);
+  elseif all (scan.tokens(vlines) == 3)
+    values = sscanf (scan.text(scan.first(vlines(1)):scan.last(vlines(end))), '%f');
+    if numel (values) == 3 * nv
+      V = reshape (values, 3, nv)';
+    end
+  end
+  if isempty (V)
     V = zeros (nv, 3);
     for i = 1:nv
-      [values, ~, msg] = sscanf (vlines{i}, '%f');
+      [values, ~, msg] = sscanf (line_text (scan, vlines(i)), '%f');
       if numel (values) < 3 || ~isempty (msg)
-        mesh_file_error (reader, file, numbers(k + i), 'expected the three coordinates of vertex %d', i);
+        mesh_file_error (reader, file, vlines(i), 'expected the three coordinates of vertex %d', i);
       end
       V(i, :) = values(1:3)';
     end
   end
 
-  % Faces: a corner count n and n 0-based vertex indices.
-  flines = lines(k + nv + (1:nf));
-  values = sscanf (strjoin (flines, ' '), '%f');
-  if numel (values) == 4 * nf && all (values(1:4:end) == 3)
-    rows = reshape (values, 4, nf)';
-    F = rows(:, 2:4);
-  else
+  % Faces: a corner count n and n 0-based vertex indices. Triangles on
+  % lines of their own are read in one pass.
+  F = [];
+  face_line = flines(:);
+  if nf == 0
+    F = zeros (0, 3);
+  elseif all (scan.tokens(flines) == 4)
+    values = sscanf (scan.text(scan.first(flines(1)):scan.last(flines(end))), '%f');
+    if numel (values) == 4 * nf && all (values(1:4:end) == 3)
+      rows = reshape (values, 4, nf)';
+      F = rows(:, 2:4);
+    end
+  end
+  if isempty (F)
     pieces = cell (nf, 1);
     for i = 1:nf
-      [row, ~, msg] = sscanf (flines{i}, '%f');
+      [row, ~, msg] = sscanf (line_text (scan, flines(i)), '%f');
       row = row';
       n = 0;
       if ~isempty (row)
         n = row(1);
       end
       if ~isempty (msg) || n < 3 || n ~= fix (n) || numel (row) < n + 1
-        mesh_file_error (reader, file, numbers(k + nv + i), ...
+        mesh_file_error (reader, file, flines(i), ...
                          'expected a face: a corner count of at least 3 and that many vertex indices');
       end
       corners = row(2:n+1);
       pieces{i} = [repmat(corners(1), n - 2, 1), corners(2:n-1)', corners(3:n)'];
     end
     F = vertcat (zeros (0, 3), pieces{:});
-    faceLine = repelem ((1:nf)', cellfun (@rows_of, pieces));
+    face_line = repelem (flines(:), cellfun ('size', pieces, 1));
   end
-  wrong = find (any (F < 0 | F >= nv | F ~= fix (F), 2), 1);
+  outside = F < 0 | F >= nv | F ~= fix (F);
+  wrong = find (any (outside, 2), 1);
   if ~isempty (wrong)
-    if exist ('faceLine', 'var')
-      i = faceLine(wrong);
-    else
-      i = wrong;
-    end
-    bad = F(wrong, :);
-    bad = bad(bad < 0 | bad >= nv | bad ~= fix (bad));
-    mesh_file_error (reader, file, numbers(k + nv + i), ...
+    bad = F(wrong, outside(wrong, :));
+    mesh_file_error (reader, file, face_line(wrong), ...
                      'vertex index %g is not one of 0 ... %d', bad(1), nv - 1);
   end
   F = F + 1;
   x = V(:, 1);
   y = V(:, 2);
   z = V(:, 3);
-end
-
-function n = rows_of (a)
-  n = size (a, 1);
 end

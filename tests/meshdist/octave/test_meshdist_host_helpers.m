@@ -98,6 +98,12 @@
 %! [F, x, y, z] = meshdist_read_obj (fixture ('forms.obj', text));
 %! assert (F, [1 2 3; 1 3 4; 1 2 4; 2 5 6; 2 6 3]);
 %! assert ([x y z], [0 0 0; 1 0 0; 1 1 0; 0 1 0; 2 0 0; 2 1 0]);
+%! ## The same without the quad: every face a triangle (read in one pass).
+%! text = sprintf (['v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\nf 1 2 3\nv 0 1 0\n', ...
+%!                  'f 1/1 3/1 4/1\n# c\nf -4//1 -3//1 -1//1\nv 2 0 0\nv 2 1 0\nf 2/1/1 5/1/1 -1/1/1\n']);
+%! [F, x] = meshdist_read_obj (fixture ('triangles.obj', text));
+%! assert (F, [1 2 3; 1 3 4; 1 2 4; 2 5 6]);
+%! assert (x', [0 1 1 0 2 2]);
 
 %!test
 %! ## Tabs as separators, and the fast path for plain triangles agreeing
@@ -110,6 +116,8 @@
 
 %!test
 %! v3 = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+%! expect_bad_file (@meshdist_read_obj, 'empty.obj', "# nothing\n", 'empty.obj', 'the file is empty');
+%! expect_bad_file (@meshdist_read_obj, 'novertex.obj', "vt 0 0\nf 1 2 3\n", 'novertex.obj', 'no vertices');
 %! expect_bad_file (@meshdist_read_obj, 'v.obj', "v 0 0 0\nv 1 0\nv 0 1 0\nf 1 2 3\n", 'v.obj:2', 'expected "v x y z"');
 %! expect_bad_file (@meshdist_read_obj, 'vtext.obj', "v 0 0 0\nv 1 a 0\nv 0 1 0\nf 1 2 3\n", 'vtext.obj:2', 'expected "v x y z"');
 %! expect_bad_file (@meshdist_read_obj, 'two.obj', [v3 "f 1 2\n"], 'two.obj:4', 'at least three vertex numbers');

@@ -22,56 +22,68 @@ struct ResidualBlock {
   int64_t m;
 };
 
+
 // One register tile: rows rowStart .. rowStart + RV*VECTOR_WIDTH - 1 and NC
-// columns from colStart, summation terms k0 .. k1-1. Rows below keepFrom
-// belong to the previous tile (the last tile is shifted up to stay inside the
-// matrix) and are left untouched.
+// columns from colStart, over the depth terms packed in cPanel (depth rows of
+// RV*VECTOR_WIDTH values of C) and aPanel (depth rows of TILE_WIDTH values of
+// A). Rows below keepFrom belong to the previous tile (the last tile is
+// shifted up to stay inside the matrix) and are left untouched.
 template <int RV, int NC>
-void residualTile(const ResidualBlock& blk, int64_t rowStart, int64_t colStart, int64_t k0,
-                  int64_t k1, int keepFrom) {
+void residualTile(const ResidualBlock& blk, const double* cPanel, const double* aPanel,
+                  int64_t depth, int64_t rowStart, int64_t colStart, bool first, bool last,
+                  int keepFrom) {
+  constexpr int TILE_ROWS = RV * VECTOR_WIDTH;
   const int64_t m = blk.m;
-  const bool first = k0 == 0;
-  const bool last = k1 == m;
   double* rTile = blk.residual + rowStart + m * colStart;
-  const double* aCols = blk.a + m * colStart;
-  const double* cRows = blk.c + rowStart;
 
   DoubleVector acc[NC][RV];
+  UNROLL_FULLY
   for (int col = 0; col < NC; ++col)
+    UNROLL_FULLY
     for (int v = 0; v < RV; ++v)
       acc[col][v] = first ? vectorZero() : vectorLoad(rTile + m * col + v * VECTOR_WIDTH);
 
-  for (int64_t k = k0; k < k1; ++k) {
-    const double* cCol = cRows + m * k;
+  for (int64_t k = 0; k < depth; ++k) {
+    const double* cRow = cPanel + TILE_ROWS * k;
+    const double* aRow = aPanel + TILE_WIDTH * k;
     DoubleVector cv[RV];
-    for (int v = 0; v < RV; ++v) cv[v] = vectorLoad(cCol + v * VECTOR_WIDTH);
+    UNROLL_FULLY
+    for (int v = 0; v < RV; ++v) cv[v] = vectorLoad(cRow + v * VECTOR_WIDTH);
+    UNROLL_FULLY
     for (int col = 0; col < NC; ++col) {
-      const DoubleVector av = vectorBroadcast(aCols[k + m * col]);
+      const DoubleVector av = vectorBroadcast(aRow[col]);
+      UNROLL_FULLY
       for (int v = 0; v < RV; ++v) acc[col][v] = acc[col][v] + cv[v] * av;
     }
   }
 
   if (last) {
     const double* bTile = blk.b + rowStart + m * colStart;
+    UNROLL_FULLY
     for (int col = 0; col < NC; ++col)
+      UNROLL_FULLY
       for (int v = 0; v < RV; ++v)
         acc[col][v] = acc[col][v] - vectorLoad(bTile + m * col + v * VECTOR_WIDTH);
   }
 
   if (keepFrom == 0) {
+    UNROLL_FULLY
     for (int col = 0; col < NC; ++col)
+      UNROLL_FULLY
       for (int v = 0; v < RV; ++v) vectorStore(rTile + m * col + v * VECTOR_WIDTH, acc[col][v]);
   } else {
+    UNROLL_FULLY
     for (int col = 0; col < NC; ++col) {
-      double lanes[RV * VECTOR_WIDTH];
+      double lanes[TILE_ROWS];
+      UNROLL_FULLY
       for (int v = 0; v < RV; ++v) vectorStore(lanes + v * VECTOR_WIDTH, acc[col][v]);
-      for (int row = keepFrom; row < RV * VECTOR_WIDTH; ++row) rTile[row + m * col] = lanes[row];
+      for (int row = keepFrom; row < TILE_ROWS; ++row) rTile[row + m * col] = lanes[row];
     }
   }
 }
 
-using ResidualTileFunction = void (*)(const ResidualBlock&, int64_t, int64_t, int64_t, int64_t,
-                                      int);
+using ResidualTileFunction = void (*)(const ResidualBlock&, const double*, const double*, int64_t,
+                                      int64_t, int64_t, bool, bool, int);
 
 template <int RV, int... NC>
 constexpr ResidualTileFunction residualTileTable[] = {residualTile<RV, NC + 1>...};
@@ -93,24 +105,65 @@ void residualColumnsScalar(const ResidualBlock& blk, int64_t i0, int64_t i1) {
   }
 }
 
+// Columns i0 .. i1-1 (at most MAX_PARALLEL_BLOCK of them). The operands of
+// each stretch of the sums are copied into small contiguous panels first, so
+// that the tiles read them at unit stride whatever the leading dimension.
 template <int RV>
 void residualColumnsTiled(const ResidualBlock& blk, int64_t i0, int64_t i1) {
   constexpr int TILE_ROWS = RV * VECTOR_WIDTH;
   const ResidualTileFunction* tiles =
       residualTiles<RV>(std::make_integer_sequence<int, TILE_WIDTH>{});
   const int64_t m = blk.m;
+  const int64_t tileCount = (i1 - i0 + TILE_WIDTH - 1) / TILE_WIDTH;
+  alignas(64) double aPanels[MAX_BLOCK_TILES * DEPTH_BLOCK * TILE_WIDTH];
+  alignas(64) double cPanels[PANEL_TILES * DEPTH_BLOCK * TILE_ROWS];
+
   for (int64_t k0 = 0; k0 < m; k0 += DEPTH_BLOCK) {
     const int64_t k1 = minLength(m, k0 + DEPTH_BLOCK);
-    for (int64_t j0 = 0; j0 < m; j0 += TILE_ROWS) {
-      int64_t rowStart = j0;
-      int keepFrom = 0;
-      if (j0 + TILE_ROWS > m) {
-        rowStart = m - TILE_ROWS;
-        keepFrom = static_cast<int>(j0 - rowStart);
+    const int64_t depth = k1 - k0;
+    for (int64_t t = 0; t < tileCount; ++t) {
+      double* panel = aPanels + t * DEPTH_BLOCK * TILE_WIDTH;
+      const int64_t colStart = i0 + t * TILE_WIDTH;
+      const int64_t width = minLength(TILE_WIDTH, i1 - colStart);
+      for (int64_t col = 0; col < width; ++col) {
+        const double* aCol = blk.a + k0 + m * (colStart + col);
+        for (int64_t k = 0; k < depth; ++k) panel[TILE_WIDTH * k + col] = aCol[k];
       }
-      for (int64_t col = i0; col < i1; col += TILE_WIDTH) {
-        const int64_t width = minLength(TILE_WIDTH, i1 - col);
-        tiles[width - 1](blk, rowStart, col, k0, k1, keepFrom);
+    }
+    // Rows in groups of PANEL_TILES tiles: one group's stretch of C is
+    // copied column by column, long contiguous runs.
+    for (int64_t g0 = 0; g0 < m; g0 += PANEL_TILES * TILE_ROWS) {
+      const int64_t g1 = minLength(m, g0 + PANEL_TILES * TILE_ROWS);
+      const int groupTiles = static_cast<int>((g1 - g0 + TILE_ROWS - 1) / TILE_ROWS);
+      int64_t rowStarts[PANEL_TILES];
+      int keepFroms[PANEL_TILES];
+      for (int t = 0; t < groupTiles; ++t) {
+        const int64_t j0 = g0 + t * TILE_ROWS;
+        rowStarts[t] = j0 + TILE_ROWS > m ? m - TILE_ROWS : j0;
+        keepFroms[t] = static_cast<int>(j0 - rowStarts[t]);
+      }
+      for (int64_t k = 0; k < depth; ++k) {
+        const double* cCol = blk.c + m * (k0 + k);
+        // Every column is a new page, which the hardware prefetcher does not
+        // follow; ask for the group's part of a later column ahead of time.
+        if (k + PREFETCH_DISTANCE < depth)
+          for (int64_t j = g0; j < g1; j += CACHE_LINE_DOUBLES)
+            prefetchLine(cCol + m * PREFETCH_DISTANCE + j);
+        for (int t = 0; t < groupTiles; ++t) {
+          double* panelRow = cPanels + (t * DEPTH_BLOCK + k) * TILE_ROWS;
+          UNROLL_FULLY
+          for (int v = 0; v < RV; ++v)
+            vectorStore(panelRow + v * VECTOR_WIDTH, vectorLoad(cCol + rowStarts[t] + v * VECTOR_WIDTH));
+        }
+      }
+      for (int t = 0; t < groupTiles; ++t) {
+        const double* cPanel = cPanels + t * DEPTH_BLOCK * TILE_ROWS;
+        for (int64_t at = 0; at < tileCount; ++at) {
+          const int64_t colStart = i0 + at * TILE_WIDTH;
+          const int64_t width = minLength(TILE_WIDTH, i1 - colStart);
+          tiles[width - 1](blk, cPanel, aPanels + at * DEPTH_BLOCK * TILE_WIDTH, depth,
+                           rowStarts[t], colStart, k0 == 0, k1 == m, keepFroms[t]);
+        }
       }
     }
   }
@@ -125,9 +178,23 @@ void residualColumns(const ResidualBlock& blk, int64_t i0, int64_t i1) {
     residualColumnsScalar(blk, i0, i1);
 }
 
+// Each column's sum of squares is one chain of dependent additions; four
+// columns run side by side so that their chains overlap.
 void weightColumns(const ResidualBlock& blk, double* weights, int64_t i0, int64_t i1) {
+  constexpr int CHAINS = 4;
   const int64_t m = blk.m;
-  for (int64_t i = i0; i < i1; ++i) {
+  int64_t i = i0;
+  for (; i + CHAINS <= i1; i += CHAINS) {
+    const double* r = blk.residual + m * i;
+    double ss[CHAINS] = {};
+    for (int64_t j = 0; j < m; ++j) {
+      UNROLL_FULLY
+      for (int q = 0; q < CHAINS; ++q) ss[q] = ss[q] + r[j + m * q] * r[j + m * q];
+    }
+    UNROLL_FULLY
+    for (int q = 0; q < CHAINS; ++q) weights[i + q] = 1.0 / std::sqrt(ss[q]);
+  }
+  for (; i < i1; ++i) {
     const double* r = blk.residual + m * i;
     double ss = 0.0;
     for (int64_t j = 0; j < m; ++j) ss = ss + r[j] * r[j];

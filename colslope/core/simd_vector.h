@@ -4,7 +4,9 @@
 // other compilers get a plain array with the same operations.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #if defined(__AVX512F__)
 constexpr int VECTOR_WIDTH = 8;
@@ -20,10 +22,13 @@ typedef double DoubleVector __attribute__((vector_size(VECTOR_WIDTH * sizeof(dou
 
 inline DoubleVector vectorZero() { return DoubleVector{}; }
 
+template <size_t... LANE>
+inline DoubleVector vectorBroadcastLanes(double x, std::index_sequence<LANE...>) {
+  return DoubleVector{(static_cast<void>(LANE), x)...};
+}
+
 inline DoubleVector vectorBroadcast(double x) {
-  DoubleVector v;
-  for (int lane = 0; lane < VECTOR_WIDTH; ++lane) v[lane] = x;
-  return v;
+  return vectorBroadcastLanes(x, std::make_index_sequence<VECTOR_WIDTH>{});
 }
 
 #else
@@ -70,3 +75,20 @@ inline DoubleVector vectorLoad(const double* p) {
 }
 
 inline void vectorStore(double* p, DoubleVector v) { std::memcpy(p, &v, sizeof v); }
+
+// Fixed-count loops over the lanes and tiles of a kernel are unrolled, so
+// that every accumulator lives in a register.
+#if defined(__GNUC__)
+#define UNROLL_FULLY _Pragma("GCC unroll 32")
+#else
+#define UNROLL_FULLY
+#endif
+
+// Asks for a cache line ahead of its use (a hint; no effect on results).
+inline void prefetchLine(const double* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p, 0, 3);
+#else
+  (void)p;
+#endif
+}

@@ -16,22 +16,38 @@ constexpr int TILE_WIDTH = 12;
 // back to memory: keeps the tile's operand panels within the first-level cache.
 constexpr int64_t DEPTH_BLOCK = 256;
 
-// Width of one block of the parallel index. Blocks hold whole tiles where
-// the index is long, so that a streamed operand is reused across several
-// tiles, and are numerous enough that a static split over many threads stays
-// even; a short index is cut finer so that every core gets a share.
+// Tiles whose streamed operand is copied into contiguous panels together, so
+// that the copy reads long runs of each matrix column.
+constexpr int PANEL_TILES = 8;
+
+// Software prefetch: columns ahead when copying panels, and line length.
+constexpr int64_t PREFETCH_DISTANCE = 8;
+constexpr int64_t CACHE_LINE_DOUBLES = 8;
+
+// Blocks of the parallel index: at most MAX_BLOCK_TILES tiles (a block's
+// operand panels live on the stack of the thread that runs it), at least
+// MIN_BLOCK_TILES (each block streams a whole operand matrix once, so short
+// blocks cost memory traffic), aiming at TARGET_BLOCKS blocks so that a static
+// split over many threads stays even. A short index (the rows of a small S)
+// is cut into SHORT_INDEX_BLOCKS blocks of at least MIN_SHORT_BLOCK, so that
+// several cores share it without each streaming the operands too often.
+constexpr int64_t MAX_BLOCK_TILES = 4;
+constexpr int64_t MIN_BLOCK_TILES = 2;
+constexpr int64_t TARGET_BLOCKS = 64;
+constexpr int64_t SHORT_INDEX_BLOCKS = 16;
+constexpr int64_t MIN_SHORT_BLOCK = 8;
+constexpr int64_t MAX_PARALLEL_BLOCK = MAX_BLOCK_TILES * TILE_WIDTH;
+
 inline int64_t parallelBlockLength(int64_t count) {
-  constexpr int64_t MANY_BLOCKS = 64;
-  constexpr int64_t FEW_BLOCKS = 16;
-  constexpr int64_t MAX_TILES = 4;
-  int64_t length = (count + MANY_BLOCKS - 1) / MANY_BLOCKS;
-  if (length < TILE_WIDTH) {
-    length = (count + FEW_BLOCKS - 1) / FEW_BLOCKS;
-    if (length > TILE_WIDTH) length = TILE_WIDTH;
-    return length < 1 ? 1 : length;
+  if (count < SHORT_INDEX_BLOCKS * MIN_BLOCK_TILES * TILE_WIDTH) {
+    int64_t length = (count + SHORT_INDEX_BLOCKS - 1) / SHORT_INDEX_BLOCKS;
+    length = (length + 3) / 4 * 4;
+    return length < MIN_SHORT_BLOCK ? MIN_SHORT_BLOCK : length;
   }
-  length = (length + TILE_WIDTH - 1) / TILE_WIDTH * TILE_WIDTH;
-  return length > MAX_TILES * TILE_WIDTH ? MAX_TILES * TILE_WIDTH : length;
+  int64_t tiles = (count + TILE_WIDTH * TARGET_BLOCKS - 1) / (TILE_WIDTH * TARGET_BLOCKS);
+  if (tiles < MIN_BLOCK_TILES) tiles = MIN_BLOCK_TILES;
+  if (tiles > MAX_BLOCK_TILES) tiles = MAX_BLOCK_TILES;
+  return tiles * TILE_WIDTH;
 }
 
 inline int64_t minLength(int64_t x, int64_t y) { return x < y ? x : y; }

@@ -7,20 +7,25 @@
 
 double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
   if (a == NO_VERTEX || b == NO_VERTEX) return FAR_DISTANCE;
-  const double dx = geometry->x[b] - geometry->x[a];
-  const double dy = geometry->y[b] - geometry->y[a];
-  const double dz = geometry->z[b] - geometry->z[a];
+  const VertexCoordinates& pa = geometry->coordinates[a];
+  const VertexCoordinates& pb = geometry->coordinates[b];
+  const double dx = pb.x - pa.x;
+  const double dy = pb.y - pa.y;
+  const double dz = pb.z - pa.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
   if (v == NO_VERTEX || a == NO_VERTEX || b == NO_VERTEX) return 0.0;
-  const double px = geometry->x[a] - geometry->x[v];
-  const double py = geometry->y[a] - geometry->y[v];
-  const double pz = geometry->z[a] - geometry->z[v];
-  const double qx = geometry->x[b] - geometry->x[v];
-  const double qy = geometry->y[b] - geometry->y[v];
-  const double qz = geometry->z[b] - geometry->z[v];
+  const VertexCoordinates& pv = geometry->coordinates[v];
+  const VertexCoordinates& pa = geometry->coordinates[a];
+  const VertexCoordinates& pb = geometry->coordinates[b];
+  const double px = pa.x - pv.x;
+  const double py = pa.y - pv.y;
+  const double pz = pa.z - pv.z;
+  const double qx = pb.x - pv.x;
+  const double qy = pb.y - pv.y;
+  const double qz = pb.z - pv.z;
   const double dot = px * qx + py * qy + pz * qz;
   const double lengthP = std::sqrt(px * px + py * py + pz * pz);
   const double lengthQ = std::sqrt(qx * qx + qy * qy + qz * qz);
@@ -117,6 +122,30 @@ bool builderHasNeighbour(const AngleBuilder* builder, int32_t owner, int32_t ver
   return false;
 }
 
+// The walk reads faces and coordinates of neighbours scattered over the
+// arrays: ask for the faces of a vertex a few turns ahead, and for the
+// coordinates of the corners of a vertex a little nearer.
+constexpr int32_t FACE_LOOKAHEAD = 8;
+constexpr int32_t CORNER_LOOKAHEAD = 4;
+
+void prefetchCorners(const MeshGeometry* geometry, int32_t v) {
+  const int32_t* start = geometry->triangleStart;
+  if (v + FACE_LOOKAHEAD < geometry->vertexCount) {
+    const int32_t ahead = v + FACE_LOOKAHEAD;
+    for (int32_t i = start[ahead]; i < start[ahead + 1]; ++i) {
+      __builtin_prefetch(geometry->triangles + geometry->vertexTriangles[i]);
+    }
+  }
+  if (v + CORNER_LOOKAHEAD < geometry->vertexCount) {
+    const int32_t ahead = v + CORNER_LOOKAHEAD;
+    for (int32_t i = start[ahead]; i < start[ahead + 1]; ++i) {
+      for (int32_t corner : geometry->triangles[geometry->vertexTriangles[i]].vertices) {
+        __builtin_prefetch(geometry->coordinates + corner);
+      }
+    }
+  }
+}
+
 void walkVertexCorners(AngleBuilder* builder, int32_t v) {
   const MeshGeometry* geometry = builder->geometry;
   for (int32_t i = geometry->triangleStart[v]; i < geometry->triangleStart[v + 1]; ++i) {
@@ -159,6 +188,7 @@ MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists,
   builder.statistics = statistics;
   const int32_t vertexCount = geometry->vertexCount;
   for (int32_t v = 0; v < vertexCount && !builder.outOfMemory; ++v) {
+    prefetchCorners(geometry, v);
     builder.currentVertex = v;
     builder.angleStart[v] = static_cast<int32_t>(builder.angles.size);
     walkVertexCorners(&builder, v);

@@ -9,74 +9,6 @@
 
 namespace {
 
-// For every vertex u, the records that name u as a far vertex, as pairs
-// (owner, record index), ordered by owner and then by record.
-struct NamingRecords {
-  int32_t* start;  // vertexCount + 1
-  int32_t* owner;
-  int32_t* angle;
-};
-
-void namingRelease(NamingRecords* naming) {
-  coreRelease(naming->start);
-  coreRelease(naming->owner);
-  coreRelease(naming->angle);
-}
-
-bool namingBuild(NamingRecords* naming, const AngleLists* lists) {
-  const int32_t vertexCount = lists->vertexCount;
-  const int32_t angleCount = lists->angleStart[vertexCount];
-  size_t pairs = 0;
-  for (int32_t r = 0; r < angleCount; ++r) {
-    pairs += lists->angles[r].vertexA == lists->angles[r].vertexB ? 1 : 2;
-  }
-  naming->start = coreAllocateArray<int32_t>(static_cast<size_t>(vertexCount) + 1);
-  naming->owner = coreAllocateArray<int32_t>(pairs);
-  naming->angle = coreAllocateArray<int32_t>(pairs);
-  if (!naming->start || !naming->owner || !naming->angle) {
-    namingRelease(naming);
-    return false;
-  }
-  int32_t* start = naming->start;
-  std::memset(start, 0, (static_cast<size_t>(vertexCount) + 1) * sizeof(int32_t));
-  for (int32_t r = 0; r < angleCount; ++r) {
-    const AngleSides& record = lists->angles[r];
-    start[record.vertexA + 1] += 1;
-    if (record.vertexB != record.vertexA) start[record.vertexB + 1] += 1;
-  }
-  for (int32_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
-  for (int32_t w = 0; w < vertexCount; ++w) {
-    for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
-      const AngleSides& record = lists->angles[r];
-      const int32_t slotA = start[record.vertexA]++;
-      naming->owner[slotA] = w;
-      naming->angle[slotA] = r;
-      if (record.vertexB != record.vertexA) {
-        const int32_t slotB = start[record.vertexB]++;
-        naming->owner[slotB] = w;
-        naming->angle[slotB] = r;
-      }
-    }
-  }
-  for (int32_t v = vertexCount; v > 0; --v) start[v] = start[v - 1];
-  start[0] = 0;
-  return true;
-}
-
-// First pair of u's naming list whose owner is w (the list is sorted by owner).
-int32_t namingFirstOfOwner(const NamingRecords* naming, int32_t u, int32_t w) {
-  int32_t low = naming->start[u], high = naming->start[u + 1];
-  while (low < high) {
-    const int32_t middle = low + (high - low) / 2;
-    if (naming->owner[middle] < w) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return low;
-}
-
 // Whether w is a corner of one of u's faces (the neighbours the corner walk
 // itself enters), as opposed to a vertex only the unfolding entered.
 bool sharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
@@ -88,94 +20,136 @@ bool sharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
   return false;
 }
 
-// Number of links of u's entry for w; writes them (LINK_WORDS each) when
-// `words` is not null.
-int32_t entryLinks(const MeshGeometry* geometry, const AngleLists* lists, const NamingRecords* naming,
-                   int32_t u, int32_t w, int32_t* words) {
-  int32_t count = 0;
-  const int32_t end = naming->start[u + 1];
-  for (int32_t i = namingFirstOfOwner(naming, u, w); i < end && naming->owner[i] == w; ++i) {
-    if (words) {
-      const int32_t r = naming->angle[i];
-      const AngleSides& record = lists->angles[r];
-      int32_t* link = words + LINK_WORDS * count;
-      const bool uIsB = record.vertexA != u;
-      link[0] = uIsB ? record.vertexA : record.vertexB;
-      link[1] = 2 * r + (uIsB ? 1 : 0);
-      const double length = uIsB ? record.lengthB : record.lengthA;
-      std::memcpy(link + 2, &length, sizeof(double));
-    }
-    count += 1;
+// Appends to `stream` u's entry for w and its links: one per record of w
+// that names u, in record order, or the edge link. False when out of memory.
+bool appendEntry(GrowableArray<int32_t>* stream, const MeshGeometry* geometry, const AngleLists* lists,
+                 int32_t u, int32_t w) {
+  const size_t entryAt = stream->size;
+  const int32_t entryWords[ENTRY_WORDS] = {w, 0, 0};
+  for (int32_t word : entryWords) {
+    if (!growableAppend(stream, word)) return false;
   }
-  if (count == 0 && sharesFace(geometry, u, w)) {
-    // Its other vertex is u itself, never accepted during u's step, so the
-    // spare record it names is never read for a two-point update.
-    if (words) {
-      words[0] = u;
-      words[1] = 2 * lists->angleStart[lists->vertexCount];
-      const double length = vertexDistance(geometry, u, w);
-      std::memcpy(words + 2, &length, sizeof(double));
+  int32_t links = 0;
+  auto appendLink = [&](int32_t other, int32_t side, double length) {
+    int32_t words[LINK_WORDS] = {other, side, 0, 0};
+    std::memcpy(words + 2, &length, sizeof(double));
+    for (int32_t word : words) {
+      if (!growableAppend(stream, word)) return false;
     }
-    count = 1;
+    links += 1;
+    return true;
+  };
+  for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
+    const AngleSides& record = lists->angles[r];
+    if (record.vertexA == u) {
+      if (!appendLink(record.vertexB, 2 * r, record.lengthA)) return false;
+    } else if (record.vertexB == u) {
+      if (!appendLink(record.vertexA, 2 * r + 1, record.lengthB)) return false;
+    }
   }
-  return count;
+  // An edge without a record of w across it (its corners were obtuse and
+  // found no split) still carries the front. The link's other vertex is u
+  // itself, never accepted during u's step, so the spare record it names is
+  // never read for a two-point update.
+  if (links == 0 && sharesFace(geometry, u, w) &&
+      !appendLink(u, 2 * lists->angleStart[lists->vertexCount], vertexDistance(geometry, u, w))) {
+    return false;
+  }
+  stream->data[entryAt + 1] = links;
+  return true;
 }
 
-MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, const AngleLists* lists) {
+// The layout reads the records of every neighbour, scattered over the
+// record array: ask for them a few vertices ahead.
+constexpr int32_t START_LOOKAHEAD = 32;
+constexpr int32_t RECORD_LOOKAHEAD = 16;
+
+void prefetchNeighbourRecords(const AngleLists* lists, int32_t u) {
+  if (u + START_LOOKAHEAD < lists->vertexCount) {
+    const int32_t ahead = u + START_LOOKAHEAD;
+    for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
+      __builtin_prefetch(lists->angleStart + lists->neighbours[i]);
+    }
+  }
+  if (u + RECORD_LOOKAHEAD < lists->vertexCount) {
+    const int32_t ahead = u + RECORD_LOOKAHEAD;
+    for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
+      const AngleSides* records = lists->angles + lists->angleStart[lists->neighbours[i]];
+      __builtin_prefetch(records);
+      __builtin_prefetch(records + 2);
+      __builtin_prefetch(records + 4);
+    }
+  }
+}
+
+// The coefficient pass, after every record of every vertex exists. It turns
+// the records' block into the coefficient array in place (grown first),
+// from the last record to the first: a record's coefficients never cover a
+// record not yet read. Fresh memory costs more to touch than this pass
+// costs to compute. On failure the records stay as they were.
+static_assert(sizeof(AngleSides) <= sizeof(AngleCoefficients), "records are converted in place");
+
+bool convertRecordsToCoefficients(Mesh* mesh, AngleLists* lists) {
+  const size_t count = static_cast<size_t>(mesh->angleCount);
+  void* grown = coreReallocate(lists->angles, count + 1, sizeof(AngleCoefficients));
+  if (!grown) return false;
+  lists->angles = nullptr;
+  unsigned char* block = static_cast<unsigned char*>(grown);
+  for (size_t r = count; r-- > 0;) {
+    AngleSides sides;
+    std::memcpy(&sides, block + r * sizeof(AngleSides), sizeof(AngleSides));
+    const Angle angle = angleComplete(sides);
+    const AngleCoefficients coefficients{angle.slopeA, angle.slopeB, angle.quadA,
+                                         angle.quadB,  angle.offsetA, angle.offsetB};
+    std::memcpy(block + r * sizeof(AngleCoefficients), &coefficients, sizeof(AngleCoefficients));
+  }
+  const AngleCoefficients spare{0, 0, 0, 0, 0, 0};
+  std::memcpy(block + count * sizeof(AngleCoefficients), &spare, sizeof(AngleCoefficients));
+  mesh->angleCoefficients = static_cast<AngleCoefficients*>(grown);
+  return true;
+}
+
+MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists* lists) {
   const int32_t vertexCount = lists->vertexCount;
   const size_t vertices = static_cast<size_t>(vertexCount);
   mesh->angleCount = lists->angleStart[vertexCount];
-
-  NamingRecords naming{nullptr, nullptr, nullptr};
-  if (!namingBuild(&naming, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
-
   mesh->streamStart = coreAllocateArray<int32_t>(vertices + 1);
-  if (!mesh->streamStart) {
-    namingRelease(&naming);
+  if (!mesh->streamStart) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+
+  // About one entry and two links per neighbour entry of a closed mesh.
+  const size_t entries = static_cast<size_t>(lists->neighbourStart[vertexCount]);
+  GrowableArray<int32_t> stream;
+  bool built = growableReserve(&stream, vertices + (ENTRY_WORDS + 2 * LINK_WORDS) * entries + 16);
+  for (int32_t u = 0; u < vertexCount && built; ++u) {
+    prefetchNeighbourRecords(lists, u);
+    const size_t start = stream.size;
+    mesh->streamStart[u] = static_cast<int32_t>(start);
+    built = growableAppend(&stream, 0);
+    for (int32_t i = lists->neighbourStart[u]; i < lists->neighbourStart[u + 1] && built; ++i) {
+      built = appendEntry(&stream, geometry, lists, u, lists->neighbours[i]);
+    }
+    if (!built || stream.size > static_cast<size_t>(INT32_MAX)) {
+      built = false;
+      break;
+    }
+    stream.data[start] = static_cast<int32_t>(stream.size - start - 1);
+  }
+  if (!built) {
+    growableRelease(&stream);
     return MeshStatus::OUT_OF_MEMORY_VERTICES;
   }
-  size_t words = 0;
+  mesh->streamStart[vertexCount] = static_cast<int32_t>(stream.size);
+  // Now that every start is known, each entry learns where its neighbour's lists begin.
   for (int32_t u = 0; u < vertexCount; ++u) {
-    mesh->streamStart[u] = static_cast<int32_t>(words);
-    words += 1;  // the word count
-    for (int32_t i = lists->neighbourStart[u]; i < lists->neighbourStart[u + 1]; ++i) {
-      const int32_t links = entryLinks(geometry, lists, &naming, u, lists->neighbours[i], nullptr);
-      words += ENTRY_WORDS + static_cast<size_t>(LINK_WORDS) * static_cast<size_t>(links);
-    }
-    if (words > static_cast<size_t>(INT32_MAX)) {
-      namingRelease(&naming);
-      return MeshStatus::OUT_OF_MEMORY_VERTICES;
-    }
+    int32_t* word = stream.data + mesh->streamStart[u] + 1;
+    int32_t* const end = stream.data + mesh->streamStart[u + 1];
+    for (; word != end; word += ENTRY_WORDS + LINK_WORDS * word[1]) word[2] = mesh->streamStart[word[0]];
   }
-  mesh->streamStart[vertexCount] = static_cast<int32_t>(words);
-  mesh->stream = coreAllocateArray<int32_t>(words);
-  mesh->angleCoefficients = coreAllocateArray<AngleCoefficients>(static_cast<size_t>(mesh->angleCount) + 1);
-  if (!mesh->stream || !mesh->angleCoefficients) {
-    namingRelease(&naming);
-    return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  }
+  // Give back the unused room; keep the larger block if that fails.
+  int32_t* fitted = static_cast<int32_t*>(coreReallocate(stream.data, stream.size, sizeof(int32_t)));
+  mesh->stream = fitted ? fitted : stream.data;
 
-  for (int32_t u = 0; u < vertexCount; ++u) {
-    int32_t* word = mesh->stream + mesh->streamStart[u];
-    *word++ = mesh->streamStart[u + 1] - mesh->streamStart[u] - 1;
-    for (int32_t i = lists->neighbourStart[u]; i < lists->neighbourStart[u + 1]; ++i) {
-      const int32_t w = lists->neighbours[i];
-      const int32_t links = entryLinks(geometry, lists, &naming, u, w, word + ENTRY_WORDS);
-      word[0] = w;
-      word[1] = links;
-      word[2] = mesh->streamStart[w];
-      word += ENTRY_WORDS + LINK_WORDS * links;
-    }
-  }
-  namingRelease(&naming);
-
-  // The coefficient pass, after every record of every vertex exists.
-  for (int32_t r = 0; r < mesh->angleCount; ++r) {
-    const Angle angle = angleComplete(lists->angles[r]);
-    mesh->angleCoefficients[r] =
-        AngleCoefficients{angle.slopeA, angle.slopeB, angle.quadA, angle.quadB, angle.offsetA, angle.offsetB};
-  }
-  mesh->angleCoefficients[mesh->angleCount] = AngleCoefficients{0, 0, 0, 0, 0, 0};
+  if (!convertRecordsToCoefficients(mesh, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   return MeshStatus::OK;
 }
 

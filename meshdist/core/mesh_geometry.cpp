@@ -7,9 +7,7 @@
 void geometryRelease(MeshGeometry* geometry) {
   coreRelease(geometry->vertexTriangles);
   coreRelease(geometry->triangleStart);
-  coreRelease(geometry->z);
-  coreRelease(geometry->y);
-  coreRelease(geometry->x);
+  coreRelease(geometry->coordinates);
   coreRelease(geometry->triangles);
   *geometry = MeshGeometry();
 }
@@ -31,20 +29,14 @@ MeshStatus meshLoadGeometry(MeshGeometry* geometry, const double* x, const doubl
     geometryRelease(geometry);
     return MeshStatus::OUT_OF_MEMORY_TRIANGLES;
   }
-  geometry->x = coreAllocateArray<double>(vertices);
-  geometry->y = coreAllocateArray<double>(vertices);
-  geometry->z = coreAllocateArray<double>(vertices);
+  geometry->coordinates = coreAllocateArray<VertexCoordinates>(vertices);
   geometry->triangleStart = coreAllocateArray<int32_t>(vertices + 1);
-  if (!geometry->x || !geometry->y || !geometry->z || !geometry->triangleStart) {
+  if (!geometry->coordinates || !geometry->triangleStart) {
     geometryRelease(geometry);
     return MeshStatus::OUT_OF_MEMORY_VERTICES;
   }
 
-  if (vertices > 0) {
-    std::memcpy(geometry->x, x, vertices * sizeof(double));
-    std::memcpy(geometry->y, y, vertices * sizeof(double));
-    std::memcpy(geometry->z, z, vertices * sizeof(double));
-  }
+  for (size_t i = 0; i < vertices; ++i) geometry->coordinates[i] = VertexCoordinates{x[i], y[i], z[i]};
   for (size_t j = 0; j < faceRows; ++j) {
     for (size_t k = 0; k < 3; ++k) geometry->triangles[j].vertices[k] = faces[k * faceRows + j];
   }

@@ -11,12 +11,17 @@ struct Triangle {
   int32_t vertices[3];  // in the column order of the face matrix
 };
 
+// A vertex's coordinates together, so that one cache line gives all three.
+struct VertexCoordinates {
+  double x;
+  double y;
+  double z;
+};
+
 struct MeshGeometry {
   int32_t vertexCount;
   int32_t faceCount;
-  double* x;
-  double* y;
-  double* z;
+  VertexCoordinates* coordinates;  // vertexCount, copied bit for bit
   Triangle* triangles;       // faceCount
   int32_t* triangleStart;    // vertexCount + 1: faces of v are triangleStart[v] ... triangleStart[v+1]-1
   int32_t* vertexTriangles;  // 3 * faceCount face indices, ascending within each vertex

@@ -20,8 +20,8 @@ function demo_meshdist (files, outdir)
   end
   use_offscreen_graphics ();
 
-  printf ('\nmeshdist: geodesic distance maps by fast marching\n');
-  printf ('%-34s %9s %9s %9s %9s %11s %11s\n', 'mesh', 'vertices', 'faces', 'init ms', 'ms/map', ...
+  fprintf ('\nmeshdist: geodesic distance maps by fast marching\n');
+  fprintf ('%-34s %9s %9s %9s %9s %11s %11s\n', 'mesh', 'vertices', 'faces', 'init ms', 'ms/map', ...
           'max error', 'mean error');
 
   % Unit sphere: the exact distance is the great-circle angle.
@@ -56,7 +56,7 @@ function demo_meshdist (files, outdir)
     try
       [F, x, y, z] = meshdist_read_mesh (file);
     catch err
-      printf ('%s: skipped: %s\n', file, err.message);
+      fprintf ('%s: skipped: %s\n', file, err.message);
       continue;
     end
     [~, name, extension] = fileparts (file);
@@ -67,7 +67,7 @@ function demo_meshdist (files, outdir)
     draw_map (F, x, y, z, D, source, sprintf ('%s: distance from vertex %d, marked', [name extension], source), ...
               picture, 'solid');
   end
-  printf ('\nPictures written to %s\n', outdir);
+  fprintf ('\nPictures written to %s\n', outdir);
 end
 
 function D = run_case (label, F, x, y, z, sources, reference, is_lower_bound)
@@ -88,13 +88,14 @@ function D = run_case (label, F, x, y, z, sources, reference, is_lower_bound)
   if is_lower_bound
     below = 0;
     for k = 1:numel (sources)
-      below = max (below, max (reference (sources(k))(reached(:, k)) - D(reached(:, k), k)));
+      straight = reference (sources(k));
+      below = max (below, max (straight(reached(:, k)) - D(reached(:, k), k)));
     end
-    printf ('%-34s %9d %9d %9.1f %9.2f %23s\n', label, numel (x), size (F, 1), init_ms, map_ms, ...
+    fprintf ('%-34s %9d %9d %9.1f %9.2f %23s\n', label, numel (x), size (F, 1), init_ms, map_ms, ...
             sprintf ('shorter than straight line by at most %.2g', max (below, 0)));
     unreached = sum (~reached(:, 1));
     if unreached > 0
-      printf ('%34s %d vertices not reached from vertex %d (another component)\n', '', unreached, sources(1));
+      fprintf ('%34s %d vertices not reached from vertex %d (another component)\n', '', unreached, sources(1));
     end
   else
     worst = 0;
@@ -104,7 +105,7 @@ function D = run_case (label, F, x, y, z, sources, reference, is_lower_bound)
       worst = max (worst, max (e));
       total = total + sum (e);
     end
-    printf ('%-34s %9d %9d %9.1f %9.2f %11.2e %11.2e\n', label, numel (x), size (F, 1), init_ms, ...
+    fprintf ('%-34s %9d %9d %9.1f %9.2f %11.2e %11.2e\n', label, numel (x), size (F, 1), init_ms, ...
             map_ms, worst, total / numel (D));
   end
   D = D(:, 1);
@@ -120,7 +121,13 @@ end
 
 function draw_map (F, x, y, z, D, source, heading, file, kind)
   % The distance map as colour on the surface, isolines at round distances,
-  % the source marked, and a colour bar.
+  % the source marked, and a colour bar. Drawing takes time in proportion
+  % to the faces, so a big mesh is drawn from a coarser copy.
+  s = [x(source), y(source), z(source)];
+  if size (F, 1) > PICTURE_FACES
+    [F, x, y, z, D] = coarser_copy (F, x, y, z, D, PICTURE_FACES);
+    heading = sprintf ('%s; drawn with %d faces', heading, size (F, 1));
+  end
   reached = D < 9999999;
   top = max (D(reached));
   levels = nice_levels (top);
@@ -138,7 +145,6 @@ function draw_map (F, x, y, z, D, source, heading, file, kind)
     heading = [heading '; grey: not reached'];
   end
   [X, Y, Z] = meshdist_isolines (F, x, y, z, D, levels);
-  s = [x(source), y(source), z(source)];
   if strcmp (kind, 'plane')
     view (2);
     towards_viewer = [0 0 1];
@@ -173,6 +179,43 @@ function draw_map (F, x, y, z, D, source, heading, file, kind)
   set (gca (), 'position', [0.0 0.03 0.84 0.88]);
   set (bar, 'position', [0.86 0.15 0.035 0.7]);
   print (h, file, '-dpng', '-r100');
+end
+
+function n = PICTURE_FACES ()
+  n = 12000;
+end
+
+function [F, x, y, z, D] = coarser_copy (F, x, y, z, D, most_faces)
+  % A copy for drawing only: vertices that fall into one cell of a grid
+  % become one vertex at their mean position with their mean distance
+  % (far if none of them was reached); faces that collapse are dropped.
+  % The grid gets coarser until the copy has at most `most_faces` faces.
+  P = [x(:) y(:) z(:)];
+  low = min (P, [], 1);
+  extent = max (max (P, [], 1) - low);
+  reached = D(:) < 9999999;
+  cells = 256;
+  while true
+    key = floor ((P - low) / extent * (cells - 0.5));
+    [~, ~, cluster] = unique (key * [1; cells; cells ^ 2]);
+    G = cluster(F);
+    if size (F, 1) == 1
+      G = G(:)';
+    end
+    G = G(G(:, 1) ~= G(:, 2) & G(:, 2) ~= G(:, 3) & G(:, 3) ~= G(:, 1), :);
+    if size (G, 1) <= most_faces || cells <= 8
+      break;
+    end
+    cells = floor (cells / 1.25);
+  end
+  members = accumarray (cluster, 1);
+  x = accumarray (cluster, P(:, 1)) ./ members;
+  y = accumarray (cluster, P(:, 2)) ./ members;
+  z = accumarray (cluster, P(:, 3)) ./ members;
+  hits = accumarray (cluster, reached);
+  D = accumarray (cluster, D(:) .* reached) ./ max (hits, 1);
+  D(hits == 0) = 9999999;
+  F = G;
 end
 
 function levels = nice_levels (top)

@@ -19,18 +19,19 @@ function scan = scan_mesh_text (file, reader)
   text = fread (fid, Inf, '*char')';
   fclose (fid);
 
-  text = regexprep (text, '\r\n?', "\n");
+  newline_char = char (10);
+  text = regexprep (text, '\r\n?', newline_char);
   text = regexprep (text, '#[^\n]*', '');
-  if isempty (text) || text(end) ~= "\n"
-    text(end+1) = "\n";
+  if isempty (text) || text(end) ~= newline_char
+    text(end+1) = newline_char;
   end
-  ends = find (text == "\n");
+  ends = find (text == newline_char);
   first = [1, ends(1:end-1) + 1];
   last = ends - 1;
 
   solid = ~isspace (text);
   starts = find (solid & [true, ~solid(1:end-1)]);
-  line_of = cumsum ([1, text(1:end-1) == "\n"]);
+  line_of = cumsum ([1, text(1:end-1) == newline_char]);
   token_line = line_of(starts);
   tokens = accumarray (token_line(:), 1, [numel(ends), 1])';
   keyword = zeros (1, numel (ends));

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -64,13 +65,16 @@ std::unique_ptr<double[]> freshArray(int64_t count) {
   return std::unique_ptr<double[]>(new double[static_cast<size_t>(count > 0 ? count : 1)]);
 }
 
-// One call of colslope as the module makes it: zeroed scratch, both passes.
+// One call of colslope as the module makes it: zero-filled scratch from
+// calloc, both passes, release.
 void runColslope(const Problem& p, double* s) {
-  std::unique_ptr<double[]> weights(new double[p.n]());
-  std::unique_ptr<double[]> residual(new double[p.m * p.n]());
-  computeResidualAndWeights(residual.get(), weights.get(), p.m, p.n, p.a.data(), p.b.data(),
-                            p.c.data());
-  computeGradient(residual.get(), weights.get(), s, p.m, p.n, p.a.data());
+  double* weights = static_cast<double*>(std::calloc(static_cast<size_t>(p.n) + 1, sizeof(double)));
+  double* residual =
+      static_cast<double*>(std::calloc(static_cast<size_t>(p.m * p.n) + 1, sizeof(double)));
+  computeResidualAndWeights(residual, weights, p.m, p.n, p.a.data(), p.b.data(), p.c.data());
+  computeGradient(residual, weights, s, p.m, p.n, p.a.data());
+  std::free(residual);
+  std::free(weights);
 }
 
 void runHostExpression(const Problem& p, double* s, bool productsOnly) {

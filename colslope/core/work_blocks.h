@@ -25,15 +25,16 @@ constexpr int64_t PREFETCH_DISTANCE = 8;
 constexpr int64_t CACHE_LINE_DOUBLES = 8;
 
 // Blocks of the parallel index: at most MAX_BLOCK_TILES tiles (a block's
-// operand panels live on the stack of the thread that runs it), at least
-// MIN_BLOCK_TILES (each block streams a whole operand matrix once, so short
-// blocks cost memory traffic), aiming at TARGET_BLOCKS blocks so that a static
-// split over many threads stays even. A short index (the rows of a small S)
-// is cut into SHORT_INDEX_BLOCKS blocks of at least MIN_SHORT_BLOCK, so that
-// several cores share it without each streaming the operands too often.
-constexpr int64_t MAX_BLOCK_TILES = 4;
+// operand panels live on the stack of the thread that runs it, about 450 KB
+// together with the panel group), at least MIN_BLOCK_TILES (each block
+// streams a whole operand matrix once, so short blocks cost memory traffic),
+// aiming at TARGET_BLOCKS blocks so that a static split over many threads
+// stays even. A short index (the rows of a small S) is cut into
+// SHORT_INDEX_BLOCKS blocks of at least MIN_SHORT_BLOCK, so that several
+// cores share it without each streaming the operands too often.
+constexpr int64_t MAX_BLOCK_TILES = 8;
 constexpr int64_t MIN_BLOCK_TILES = 2;
-constexpr int64_t TARGET_BLOCKS = 64;
+constexpr int64_t TARGET_BLOCKS = 32;
 constexpr int64_t SHORT_INDEX_BLOCKS = 16;
 constexpr int64_t MIN_SHORT_BLOCK = 8;
 constexpr int64_t MAX_PARALLEL_BLOCK = MAX_BLOCK_TILES * TILE_WIDTH;

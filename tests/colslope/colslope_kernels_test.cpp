@@ -110,12 +110,13 @@ TEST(ColslopeKernels, NoRowsGivesInfiniteWeightsAndEmptyGradient) {
 }
 
 // Sizes around the tile edges, the shifted last tile, the summation stretch
-// (256 terms) and the parallel block lengths; primes included.
+// (256 terms), the panel groups (128 rows) and the parallel block lengths
+// (short and long indices); primes included.
 TEST(ColslopeKernels, SameBitsAsPlainEvaluationOnAwkwardSizes) {
   const int64_t sizes[][2] = {{1, 1},   {1, 9},   {9, 1},    {3, 5},    {7, 7},   {8, 8},
                               {8, 13},  {15, 4},  {16, 16},  {17, 29},  {23, 1},  {31, 37},
                               {33, 12}, {47, 25}, {61, 97},  {97, 200}, {128, 3}, {255, 31},
-                              {256, 11}, {257, 13}, {263, 301}};
+                              {256, 11}, {257, 13}, {263, 301}, {41, 3001}, {389, 37}};
   uint64_t seed = 10;
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);

@@ -84,31 +84,33 @@ inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
   // The current vertex keeps its slot (and a position of at least 1) while
   // its neighbours are updated.
   const int32_t u = heap->entries[1].vertex;
-  const int32_t* word = stream + heap->entries[1].tag;
-  const int32_t* const end = word + 1 + word[0];
-  word += 1;
-  // The next current vertex is most likely a child of slot 1.
+  const int32_t* const header = stream + heap->entries[1].tag;
+  const int32_t* entry = header + STREAM_HEADER_WORDS;
+  const int32_t* const entriesEnd = entry + ENTRY_WORDS * header[0];
+  const int32_t* link = entriesEnd;
+  const int32_t* const linksEnd = link + LINK_WORDS * header[1];
+  // The next current vertex is most likely a child of slot 1, or one below.
   for (int32_t k = 2; k <= LOOKAHEAD_SLOTS && k <= heap->size; ++k) prefetchStream(stream + heap->entries[k].tag);
-  // Ask for every record the step may read at once, so that their cache
-  // misses overlap instead of following one another.
-  for (const int32_t* entry = word; entry != end; entry += ENTRY_WORDS + LINK_WORDS * entry[1]) {
-    __builtin_prefetch(positions + entry[0]);
-    __builtin_prefetch(distance + entry[0]);
-    for (int32_t k = 0; k < entry[1]; ++k) {
-      __builtin_prefetch(coefficients + (entry[ENTRY_WORDS + LINK_WORDS * k + 1] >> 1));
-    }
+  // Ask for every record and neighbour state the step may read at once, so
+  // that their cache misses overlap instead of following one another.
+  for (const int32_t* ahead = link; ahead != linksEnd; ahead += LINK_WORDS) {
+    __builtin_prefetch(coefficients + (ahead[1] >> 1));
   }
-  while (word != end) {
-    const int32_t w = word[0];
-    const int32_t* link = word + ENTRY_WORDS;
-    const int32_t* const linksEnd = link + LINK_WORDS * word[1];
-    const int32_t wStream = word[2];
-    word = linksEnd;
+  for (const int32_t* ahead = entry; ahead != entriesEnd; ahead += ENTRY_WORDS) {
+    __builtin_prefetch(positions + ahead[0]);
+    __builtin_prefetch(distance + ahead[0]);
+  }
+  for (; entry != entriesEnd; entry += ENTRY_WORDS) {
+    const int32_t w = entry[0];
+    const int32_t* const wLinksEnd = link + LINK_WORDS * entry[1];
     const int32_t p = positions[w];
-    if (p == 0) continue;
+    if (p == 0) {
+      link = wLinksEnd;
+      continue;
+    }
 
     double t = distance[w];
-    for (; link != linksEnd; link += LINK_WORDS) {
+    for (; link != wLinksEnd; link += LINK_WORDS) {
       const double current = distance[u];
       const double alongEdge = current + linkLength(link);
       t = alongEdge < t ? alongEdge : t;
@@ -125,7 +127,7 @@ inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
     }
 
     if (p == -1) {
-      heapPushTagged(heap, t, w, wStream);
+      heapPushTagged(heap, t, w, entry[2]);
       distance[w] = t;
     } else if (heap->entries[p].key > t) {
       distance[w] = t;

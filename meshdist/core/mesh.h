@@ -39,17 +39,19 @@ struct AngleCoefficients {
 };
 
 // The lists the march reads when it accepts a vertex u lie in one stream of
-// 32-bit words, vertex after vertex, so that one cache-line run holds them:
-// the number of words that follow for u, then for every entry of u's
-// neighbour list, in list order,
-//   an entry: the neighbour w, its link count, and where w's own lists begin
-//     (so that w's lists can be fetched early, as soon as w becomes trial);
-//   then one link per record of w that names u, in record order: the
-//     record's other far vertex, 2 * record index + (1 when u is the record's
-//     vertexB), and the record's side from w to u (a double in two words).
+// 32-bit words, vertex after vertex, so that one run of cache lines holds
+// them: a header (u's entry count and link count), then the entries of u's
+// neighbour list in list order, then the links of all entries, entry after
+// entry.
+// An entry: the neighbour w, its link count, and where w's own lists begin
+//   (so that they can be fetched early, while w waits in the heap).
+// A link, one per record of w that names u, in record order: the record's
+//   other far vertex, 2 * record index + (1 when u is the record's vertexB),
+//   and the record's side from w to u (a double in two words).
 // A neighbour that shares a face with u but has no record naming u (its
 // corners there were obtuse and found no split) gets one edge link instead:
 // other vertex u itself, the spare record, and the edge's length.
+constexpr int32_t STREAM_HEADER_WORDS = 2;
 constexpr int32_t ENTRY_WORDS = 3;
 constexpr int32_t LINK_WORDS = 4;
 

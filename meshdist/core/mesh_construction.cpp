@@ -22,22 +22,24 @@ bool sharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
 
 // Appends to `stream` u's entry for w and its links: one per record of w
 // that names u, in record order, or the edge link. False when out of memory.
-bool appendEntry(GrowableArray<int32_t>* stream, const MeshGeometry* geometry, const AngleLists* lists,
-                 int32_t u, int32_t w) {
-  const size_t entryAt = stream->size;
-  const int32_t entryWords[ENTRY_WORDS] = {w, 0, 0};
-  for (int32_t word : entryWords) {
-    if (!growableAppend(stream, word)) return false;
+bool appendWords(GrowableArray<int32_t>* words, const int32_t* values, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (!growableAppend(words, values[i])) return false;
   }
-  int32_t links = 0;
+  return true;
+}
+
+// Appends u's entry for w to `entries` and its links to `links`: one per
+// record of w that names u, in record order, or the edge link. False when out
+// of memory.
+bool appendEntry(GrowableArray<int32_t>* entries, GrowableArray<int32_t>* links, const MeshGeometry* geometry,
+                 const AngleLists* lists, int32_t u, int32_t w) {
+  int32_t linkCount = 0;
   auto appendLink = [&](int32_t other, int32_t side, double length) {
     int32_t words[LINK_WORDS] = {other, side, 0, 0};
     std::memcpy(words + 2, &length, sizeof(double));
-    for (int32_t word : words) {
-      if (!growableAppend(stream, word)) return false;
-    }
-    links += 1;
-    return true;
+    linkCount += 1;
+    return appendWords(links, words, LINK_WORDS);
   };
   for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
     const AngleSides& record = lists->angles[r];
@@ -51,12 +53,12 @@ bool appendEntry(GrowableArray<int32_t>* stream, const MeshGeometry* geometry, c
   // found no split) still carries the front. The link's other vertex is u
   // itself, never accepted during u's step, so the spare record it names is
   // never read for a two-point update.
-  if (links == 0 && sharesFace(geometry, u, w) &&
+  if (linkCount == 0 && sharesFace(geometry, u, w) &&
       !appendLink(u, 2 * lists->angleStart[lists->vertexCount], vertexDistance(geometry, u, w))) {
     return false;
   }
-  stream->data[entryAt + 1] = links;
-  return true;
+  const int32_t entry[ENTRY_WORDS] = {w, linkCount, 0};  // the start of w's lists comes later
+  return appendWords(entries, entry, ENTRY_WORDS);
 }
 
 // The layout reads the records of every neighbour, scattered over the
@@ -117,23 +119,27 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   if (!mesh->streamStart) return MeshStatus::OUT_OF_MEMORY_VERTICES;
 
   // About one entry and two links per neighbour entry of a closed mesh.
-  const size_t entries = static_cast<size_t>(lists->neighbourStart[vertexCount]);
-  GrowableArray<int32_t> stream;
-  bool built = growableReserve(&stream, vertices + (ENTRY_WORDS + 2 * LINK_WORDS) * entries + 16);
+  const size_t entryTotal = static_cast<size_t>(lists->neighbourStart[vertexCount]);
+  GrowableArray<int32_t> stream, entries, links;
+  bool built = growableReserve(&stream, STREAM_HEADER_WORDS * vertices +
+                                            (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal + 16);
   for (int32_t u = 0; u < vertexCount && built; ++u) {
     prefetchNeighbourRecords(lists, u);
-    const size_t start = stream.size;
-    mesh->streamStart[u] = static_cast<int32_t>(start);
-    built = growableAppend(&stream, 0);
+    mesh->streamStart[u] = static_cast<int32_t>(stream.size);
+    entries.size = 0;
+    links.size = 0;
     for (int32_t i = lists->neighbourStart[u]; i < lists->neighbourStart[u + 1] && built; ++i) {
-      built = appendEntry(&stream, geometry, lists, u, lists->neighbours[i]);
+      built = appendEntry(&entries, &links, geometry, lists, u, lists->neighbours[i]);
     }
-    if (!built || stream.size > static_cast<size_t>(INT32_MAX)) {
-      built = false;
-      break;
-    }
-    stream.data[start] = static_cast<int32_t>(stream.size - start - 1);
+    const int32_t header[STREAM_HEADER_WORDS] = {static_cast<int32_t>(entries.size / ENTRY_WORDS),
+                                                 static_cast<int32_t>(links.size / LINK_WORDS)};
+    built = built && appendWords(&stream, header, STREAM_HEADER_WORDS) &&
+            appendWords(&stream, entries.data, static_cast<int32_t>(entries.size)) &&
+            appendWords(&stream, links.data, static_cast<int32_t>(links.size)) &&
+            stream.size <= static_cast<size_t>(INT32_MAX);
   }
+  growableRelease(&entries);
+  growableRelease(&links);
   if (!built) {
     growableRelease(&stream);
     return MeshStatus::OUT_OF_MEMORY_VERTICES;
@@ -141,9 +147,9 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   mesh->streamStart[vertexCount] = static_cast<int32_t>(stream.size);
   // Now that every start is known, each entry learns where its neighbour's lists begin.
   for (int32_t u = 0; u < vertexCount; ++u) {
-    int32_t* word = stream.data + mesh->streamStart[u] + 1;
-    int32_t* const end = stream.data + mesh->streamStart[u + 1];
-    for (; word != end; word += ENTRY_WORDS + LINK_WORDS * word[1]) word[2] = mesh->streamStart[word[0]];
+    int32_t* header = stream.data + mesh->streamStart[u];
+    int32_t* entry = header + STREAM_HEADER_WORDS;
+    for (int32_t i = 0; i < header[0]; ++i, entry += ENTRY_WORDS) entry[2] = mesh->streamStart[entry[0]];
   }
   // Give back the unused room; keep the larger block if that fails.
   int32_t* fitted = static_cast<int32_t*>(coreReallocate(stream.data, stream.size, sizeof(int32_t)));

@@ -21,6 +21,7 @@ function demo_meshdist (files, outdir)
   use_offscreen_graphics ();
 
   fprintf ('\nmeshdist: geodesic distance maps by fast marching\n');
+  fprintf ('error: marched minus exact distance, largest and mean size over all vertices and sources\n');
   fprintf ('%-34s %9s %9s %9s %9s %11s %11s\n', 'mesh', 'vertices', 'faces', 'init ms', 'ms/map', ...
           'max error', 'mean error');
 

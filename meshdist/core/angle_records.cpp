@@ -15,21 +15,22 @@ double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
-  if (v == NO_VERTEX || a == NO_VERTEX || b == NO_VERTEX) return 0.0;
+namespace {
+
+// The dot product of the sides v-a and v-b.
+inline double cornerDot(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
   const VertexCoordinates& pv = geometry->coordinates[v];
   const VertexCoordinates& pa = geometry->coordinates[a];
   const VertexCoordinates& pb = geometry->coordinates[b];
-  const double px = pa.x - pv.x;
-  const double py = pa.y - pv.y;
-  const double pz = pa.z - pv.z;
-  const double qx = pb.x - pv.x;
-  const double qy = pb.y - pv.y;
-  const double qz = pb.z - pv.z;
-  const double dot = px * qx + py * qy + pz * qz;
-  const double lengthP = std::sqrt(px * px + py * py + pz * pz);
-  const double lengthQ = std::sqrt(qx * qx + qy * qy + qz * qz);
-  return dot / lengthP / lengthQ;
+  return (pa.x - pv.x) * (pb.x - pv.x) + (pa.y - pv.y) * (pb.y - pv.y) + (pa.z - pv.z) * (pb.z - pv.z);
+}
+
+}  // namespace
+
+// |p| and |q| are exactly vertexDistance(v, a) and vertexDistance(v, b).
+double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
+  if (v == NO_VERTEX || a == NO_VERTEX || b == NO_VERTEX) return 0.0;
+  return cornerDot(geometry, v, a, b) / vertexDistance(geometry, v, a) / vertexDistance(geometry, v, b);
 }
 
 Angle angleComplete(const AngleSides& sides) {
@@ -154,7 +155,10 @@ void walkVertexCorners(AngleBuilder* builder, int32_t v) {
     triangleCorner(geometry->triangles[face], v, &a, &b);
     if (!builderHasNeighbour(builder, v, a)) builderAppendNeighbour(builder, v, a);
     if (!builderHasNeighbour(builder, v, b)) builderAppendNeighbour(builder, v, b);
-    const double cosine = angleCosine(geometry, v, a, b);
+    // The cosine's |p| and |q| are these two lengths: each is computed once.
+    const double lengthA = vertexDistance(geometry, v, a);
+    const double lengthB = vertexDistance(geometry, v, b);
+    const double cosine = cornerDot(geometry, v, a, b) / lengthA / lengthB;
     if (cosine < 0) {
       const UnfoldingResult walk = splitObtuseAngle(builder, face, v, a, b);
       if (UnfoldingStatistics* statistics = builder->statistics) {
@@ -164,8 +168,7 @@ void walkVertexCorners(AngleBuilder* builder, int32_t v) {
         if (walk.steps > statistics->longestWalk) statistics->longestWalk = walk.steps;
       }
     } else {
-      builderAppendAngle(builder, AngleSides{cosine, a, b, vertexDistance(geometry, v, a),
-                                             vertexDistance(geometry, v, b)});
+      builderAppendAngle(builder, AngleSides{cosine, a, b, lengthA, lengthB});
     }
   }
 }

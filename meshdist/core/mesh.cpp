@@ -61,7 +61,7 @@ const char* meshStatusText(MeshStatus status) {
 size_t meshMemoryBytes(const Mesh* mesh) {
   if (!mesh) return 0;
   const size_t vertices = static_cast<size_t>(mesh->vertexCount);
-  const size_t words = static_cast<size_t>(mesh->streamStart[mesh->vertexCount]);
+  const size_t words = static_cast<size_t>(mesh->streamStart[mesh->vertexCount]) + STREAM_SLACK_WORDS;
   return sizeof(Mesh) + (vertices + 1 + words) * sizeof(int32_t) + (static_cast<size_t>(mesh->angleCount) + 1) * sizeof(AngleCoefficients) +
          vertices * sizeof(double) + (vertices + 1) * sizeof(HeapEntry) + vertices * sizeof(int32_t);
 }

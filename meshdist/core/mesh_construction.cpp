@@ -76,10 +76,10 @@ void prefetchNeighbourRecords(const AngleLists* lists, int32_t u) {
   if (u + RECORD_LOOKAHEAD < lists->vertexCount) {
     const int32_t ahead = u + RECORD_LOOKAHEAD;
     for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
-      const AngleSides* records = lists->angles + lists->angleStart[lists->neighbours[i]];
-      __builtin_prefetch(records);
-      __builtin_prefetch(records + 2);
-      __builtin_prefetch(records + 4);
+      const int32_t w = lists->neighbours[i];
+      for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; r += 2) {
+        __builtin_prefetch(lists->angles + r);
+      }
     }
   }
 }
@@ -151,7 +151,13 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
     int32_t* entry = header + STREAM_HEADER_WORDS;
     for (int32_t i = 0; i < header[0]; ++i, entry += ENTRY_WORDS) entry[2] = mesh->streamStart[entry[0]];
   }
-  // Give back the unused room; keep the larger block if that fails.
+  // Give back the unused room but for the slack that the march's read-ahead
+  // may address past the last vertex; keep the larger block if that fails.
+  for (int32_t i = 0; i < STREAM_SLACK_WORDS && built; ++i) built = growableAppend(&stream, 0);
+  if (!built) {
+    growableRelease(&stream);
+    return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  }
   int32_t* fitted = static_cast<int32_t*>(coreReallocate(stream.data, stream.size, sizeof(int32_t)));
   mesh->stream = fitted ? fitted : stream.data;
 

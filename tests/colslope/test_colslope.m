@@ -101,3 +101,29 @@
 %! A(:, 3) = [1; 0; 0; 0; 0; 0];
 %! B(:, 3) = C(:, 1);
 %! assert (all (isnan (colslope (C, A, B)(:))));
+
+%!function bytes = virtualMemoryBytes ()
+%!  text = fileread (sprintf ('/proc/%d/status', getpid ()));
+%!  bytes = 1024 * sscanf (regexp (text, 'VmSize:\s*\d+', 'match', 'once'), 'VmSize: %d');
+%!endfunction
+
+%!test
+%! % Scratch memory that cannot be obtained is a clean host error, and the
+%! % module works on afterwards. The address-space limit of this process is
+%! % lowered so that the weights still fit but the residual does not.
+%! [status, ~] = system ('command -v prlimit');
+%! if status != 0
+%!   return;   % no prlimit: nothing to lower the limit with
+%! end
+%! colslope (eye (2), ones (2, 3), zeros (2, 3));   % worker threads exist already
+%! N = 20e6;
+%! A = ones (2, N);  B = zeros (2, N);
+%! vmBytes = virtualMemoryBytes ();
+%! unwind_protect
+%!   system (sprintf ('prlimit --pid %d --as=%d:', getpid (), vmBytes + 8*N + 64e6));
+%!   expectError (@() colslope (eye (2), A, B), 'colslope:outOfMemory', 'Not enough memory for the residual');
+%! unwind_protect_cleanup
+%!   system (sprintf ('prlimit --pid %d --as=unlimited:', getpid ()));
+%! end_unwind_protect
+%! clear A B;
+%! assert (colslope (2, 3, 1), 3 + 2^-51);

@@ -22,7 +22,6 @@ struct GradientBlock {
   int64_t n;
 };
 
-
 // One register tile: NI rows of S from rowStart and the RV*VECTOR_WIDTH
 // columns k from colStart, over the terms packed in tPanel (per term l the
 // factors t = A(k,l)*w(l) of the tile's columns) and rPanel (per term the
@@ -104,8 +103,8 @@ void gradientRowsScalar(const GradientBlock& blk, int64_t i0, int64_t i1) {
 
 // Rows i0 .. i1-1 of S (at most MAX_PARALLEL_BLOCK of them). The operands of
 // each stretch of the sums are copied into small contiguous panels first:
-// the residual rows of the block once per stretch, and per tile of columns
-// the factors t = A(k,l)*w(l), rounded exactly as the sum uses them.
+// the residual rows of the block once per stretch, and per group of column
+// tiles the factors t = A(k,l)*w(l), rounded exactly as the sum uses them.
 template <int RV>
 void gradientRowsTiled(const GradientBlock& blk, int64_t i0, int64_t i1) {
   constexpr int TILE_COLS = RV * VECTOR_WIDTH;

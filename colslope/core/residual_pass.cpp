@@ -22,7 +22,6 @@ struct ResidualBlock {
   int64_t m;
 };
 
-
 // One register tile: rows rowStart .. rowStart + RV*VECTOR_WIDTH - 1 and NC
 // columns from colStart, over the depth terms packed in cPanel (depth rows of
 // RV*VECTOR_WIDTH values of C) and aPanel (depth rows of TILE_WIDTH values of

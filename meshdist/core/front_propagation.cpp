@@ -57,13 +57,12 @@ void seedFront(const Mesh* mesh, MarchState* state, const double* initialValues)
 namespace {
 
 constexpr int32_t LOOKAHEAD_SLOTS = 7;
+constexpr int32_t STREAM_LINES = 6;
+static_assert(16 * STREAM_LINES <= STREAM_SLACK_WORDS, "read-ahead stays inside the stream");
 
-// Asks for the start of a vertex's lists (most have under 80 words).
+// Asks for the start of a vertex's lists (most have under 96 words).
 inline void prefetchStream(const int32_t* words) {
-  __builtin_prefetch(words);
-  __builtin_prefetch(words + 16);
-  __builtin_prefetch(words + 32);
-  __builtin_prefetch(words + 48);
+  for (int32_t line = 0; line < STREAM_LINES; ++line) __builtin_prefetch(words + 16 * line);
 }
 
 inline double linkLength(const int32_t* link) {
@@ -95,6 +94,12 @@ inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
   // that their cache misses overlap instead of following one another.
   for (const int32_t* ahead = link; ahead != linksEnd; ahead += LINK_WORDS) {
     __builtin_prefetch(coefficients + (ahead[1] >> 1));
+  }
+  if (heap->size >= 3) {
+    const int32_t* next = stream + heap->entries[heap->entries[2].key > heap->entries[3].key ? 3 : 2].tag;
+    const int32_t* nextLink = next + STREAM_HEADER_WORDS + ENTRY_WORDS * next[0];
+    const int32_t* const nextEnd = nextLink + LINK_WORDS * next[1];
+    for (; nextLink != nextEnd; nextLink += LINK_WORDS) __builtin_prefetch(coefficients + (nextLink[1] >> 1));
   }
   for (const int32_t* ahead = entry; ahead != entriesEnd; ahead += ENTRY_WORDS) {
     __builtin_prefetch(positions + ahead[0]);

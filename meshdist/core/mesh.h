@@ -56,7 +56,7 @@ constexpr int32_t ENTRY_WORDS = 3;
 constexpr int32_t LINK_WORDS = 4;
 // Zero words after the last vertex's lists, so that reading ahead of any
 // vertex's lists stays inside the stream.
-constexpr int32_t STREAM_SLACK_WORDS = 64;
+constexpr int32_t STREAM_SLACK_WORDS = 128;
 
 struct Mesh {
   int32_t vertexCount;

@@ -43,7 +43,25 @@ double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b
 double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b);
 
 // The coefficient pass for one record.
-Angle angleComplete(const AngleSides& sides);
+inline Angle angleComplete(const AngleSides& sides) {
+  Angle angle;
+  angle.cosine = sides.cosine;
+  angle.vertexA = sides.vertexA;
+  angle.vertexB = sides.vertexB;
+  angle.lengthA = sides.lengthA;
+  angle.lengthB = sides.lengthB;
+  angle.sineSquared = 1.0 - angle.cosine * angle.cosine;
+  angle.slopeA = ((angle.lengthA * angle.cosine) * 2.0) / angle.lengthB - 2.0;
+  angle.slopeB = ((angle.lengthB * angle.cosine) * 2.0) / angle.lengthA - 2.0;
+  angle.lengthASquared = angle.lengthA * angle.lengthA;
+  angle.lengthBSquared = angle.lengthB * angle.lengthB;
+  angle.quadA = 1.0 - ((angle.slopeB + 1.0) * angle.lengthASquared) / angle.lengthBSquared;
+  angle.quadB = 1.0 - ((angle.slopeA + 1.0) * angle.lengthBSquared) / angle.lengthASquared;
+  angle.offsetA = -(angle.lengthASquared * angle.sineSquared);
+  angle.offsetB = -(angle.lengthBSquared * angle.sineSquared);
+  return angle;
+}
+
 
 // One entry of a neighbour list under construction, chained per owner.
 struct NeighbourLink {

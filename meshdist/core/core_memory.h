@@ -43,12 +43,18 @@ bool growableReserve(GrowableArray<T>* array, size_t capacity) {
   return true;
 }
 
+// Room for at least `needed` elements, growing by doubling.
+template <typename T>
+bool growableEnsure(GrowableArray<T>* array, size_t needed) {
+  if (needed <= array->capacity) return true;
+  size_t capacity = array->capacity < 16 ? 16 : array->capacity;
+  while (capacity < needed) capacity *= 2;
+  return growableReserve(array, capacity);
+}
+
 template <typename T>
 bool growableAppend(GrowableArray<T>* array, const T& value) {
-  if (array->size == array->capacity &&
-      !growableReserve(array, array->capacity < 16 ? 16 : array->capacity * 2)) {
-    return false;
-  }
+  if (!growableEnsure(array, array->size + 1)) return false;
   array->data[array->size++] = value;
   return true;
 }

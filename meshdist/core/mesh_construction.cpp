@@ -22,49 +22,48 @@ bool sharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
 
 // Appends to `stream` u's entry for w and its links: one per record of w
 // that names u, in record order, or the edge link. False when out of memory.
-bool appendWords(GrowableArray<int32_t>* words, const int32_t* values, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (!growableAppend(words, values[i])) return false;
-  }
+bool appendLink(GrowableArray<int32_t>* stream, int32_t other, int32_t side, double length) {
+  if (!growableEnsure(stream, stream->size + LINK_WORDS)) return false;
+  int32_t* link = stream->data + stream->size;
+  link[0] = other;
+  link[1] = side;
+  std::memcpy(link + 2, &length, sizeof(double));
+  stream->size += LINK_WORDS;
   return true;
 }
 
-// Appends u's entry for w to `entries` and its links to `links`: one per
-// record of w that names u, in record order, or the edge link. False when out
-// of memory.
-bool appendEntry(GrowableArray<int32_t>* entries, GrowableArray<int32_t>* links, const MeshGeometry* geometry,
-                 const AngleLists* lists, int32_t u, int32_t w) {
-  int32_t linkCount = 0;
-  auto appendLink = [&](int32_t other, int32_t side, double length) {
-    int32_t words[LINK_WORDS] = {other, side, 0, 0};
-    std::memcpy(words + 2, &length, sizeof(double));
-    linkCount += 1;
-    return appendWords(links, words, LINK_WORDS);
-  };
+// Appends the links of u's entry for w: one per record of w that names u, in
+// record order, or the edge link. The number appended, or -1 when out of
+// memory.
+int32_t appendEntryLinks(GrowableArray<int32_t>* stream, const MeshGeometry* geometry, const AngleLists* lists,
+                         int32_t u, int32_t w) {
+  int32_t count = 0;
   for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
     const AngleSides& record = lists->angles[r];
     if (record.vertexA == u) {
-      if (!appendLink(record.vertexB, 2 * r, record.lengthA)) return false;
+      if (!appendLink(stream, record.vertexB, 2 * r, record.lengthA)) return -1;
+      count += 1;
     } else if (record.vertexB == u) {
-      if (!appendLink(record.vertexA, 2 * r + 1, record.lengthB)) return false;
+      if (!appendLink(stream, record.vertexA, 2 * r + 1, record.lengthB)) return -1;
+      count += 1;
     }
   }
   // An edge without a record of w across it (its corners were obtuse and
   // found no split) still carries the front. The link's other vertex is u
   // itself, never accepted during u's step, so the spare record it names is
   // never read for a two-point update.
-  if (linkCount == 0 && sharesFace(geometry, u, w) &&
-      !appendLink(u, 2 * lists->angleStart[lists->vertexCount], vertexDistance(geometry, u, w))) {
-    return false;
+  if (count == 0 && sharesFace(geometry, u, w)) {
+    if (!appendLink(stream, u, 2 * lists->angleStart[lists->vertexCount], vertexDistance(geometry, u, w))) return -1;
+    count = 1;
   }
-  const int32_t entry[ENTRY_WORDS] = {w, linkCount, 0};  // the start of w's lists comes later
-  return appendWords(entries, entry, ENTRY_WORDS);
+  return count;
 }
 
 // The layout reads the records of every neighbour, scattered over the
 // record array: ask for them a few vertices ahead.
 constexpr int32_t START_LOOKAHEAD = 32;
 constexpr int32_t RECORD_LOOKAHEAD = 16;
+constexpr int32_t FIXUP_LOOKAHEAD = 16;
 
 void prefetchNeighbourRecords(const AngleLists* lists, int32_t u) {
   if (u + START_LOOKAHEAD < lists->vertexCount) {
@@ -120,26 +119,43 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
 
   // About one entry and two links per neighbour entry of a closed mesh.
   const size_t entryTotal = static_cast<size_t>(lists->neighbourStart[vertexCount]);
-  GrowableArray<int32_t> stream, entries, links;
+  GrowableArray<int32_t> stream;
   bool built = growableReserve(&stream, STREAM_HEADER_WORDS * vertices +
                                             (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal + 16);
   for (int32_t u = 0; u < vertexCount && built; ++u) {
     prefetchNeighbourRecords(lists, u);
-    mesh->streamStart[u] = static_cast<int32_t>(stream.size);
-    entries.size = 0;
-    links.size = 0;
-    for (int32_t i = lists->neighbourStart[u]; i < lists->neighbourStart[u + 1] && built; ++i) {
-      built = appendEntry(&entries, &links, geometry, lists, u, lists->neighbours[i]);
+    // The header and the entries first, then the links behind them.
+    const size_t start = stream.size;
+    const int32_t firstEntry = lists->neighbourStart[u];
+    const int32_t entryCount = lists->neighbourStart[u + 1] - firstEntry;
+    const size_t linksAt = start + STREAM_HEADER_WORDS + static_cast<size_t>(ENTRY_WORDS) * entryCount;
+    if (!growableEnsure(&stream, linksAt)) {
+      built = false;
+      break;
     }
-    const int32_t header[STREAM_HEADER_WORDS] = {static_cast<int32_t>(entries.size / ENTRY_WORDS),
-                                                 static_cast<int32_t>(links.size / LINK_WORDS)};
-    built = built && appendWords(&stream, header, STREAM_HEADER_WORDS) &&
-            appendWords(&stream, entries.data, static_cast<int32_t>(entries.size)) &&
-            appendWords(&stream, links.data, static_cast<int32_t>(links.size)) &&
-            stream.size <= static_cast<size_t>(INT32_MAX);
+    mesh->streamStart[u] = static_cast<int32_t>(start);
+    stream.size = linksAt;
+    int32_t linkCount = 0;
+    for (int32_t i = 0; i < entryCount; ++i) {
+      const int32_t w = lists->neighbours[firstEntry + i];
+      const int32_t links = appendEntryLinks(&stream, geometry, lists, u, w);
+      if (links < 0) {
+        built = false;
+        break;
+      }
+      int32_t* entry = stream.data + start + STREAM_HEADER_WORDS + ENTRY_WORDS * i;
+      entry[0] = w;
+      entry[1] = links;
+      entry[2] = 0;  // the start of w's lists, once known
+      linkCount += links;
+    }
+    if (!built || stream.size > static_cast<size_t>(INT32_MAX)) {
+      built = false;
+      break;
+    }
+    stream.data[start] = entryCount;
+    stream.data[start + 1] = linkCount;
   }
-  growableRelease(&entries);
-  growableRelease(&links);
   if (!built) {
     growableRelease(&stream);
     return MeshStatus::OUT_OF_MEMORY_VERTICES;
@@ -149,6 +165,10 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   for (int32_t u = 0; u < vertexCount; ++u) {
     int32_t* header = stream.data + mesh->streamStart[u];
     int32_t* entry = header + STREAM_HEADER_WORDS;
+    if (u + FIXUP_LOOKAHEAD < vertexCount) {
+      const int32_t* ahead = stream.data + mesh->streamStart[u + FIXUP_LOOKAHEAD];
+      for (int32_t i = 0; i < ahead[0]; ++i) __builtin_prefetch(mesh->streamStart + ahead[STREAM_HEADER_WORDS + ENTRY_WORDS * i]);
+    }
     for (int32_t i = 0; i < header[0]; ++i, entry += ENTRY_WORDS) entry[2] = mesh->streamStart[entry[0]];
   }
   // Give back the unused room but for the slack that the march's read-ahead

@@ -148,7 +148,7 @@ UnfoldingResult walkCorner(const TestMesh& mesh, int32_t face, int32_t stepLimit
 }
 
 TEST(ObtuseUnfoldingWalk, FlatCornerOnAClosedMeshEndsAtOnce) {
-  // g is 0 or not a number: read literally, the walk would circle for ever.
+  // g is 0 or not a number: without this end the walk would circle for ever.
   TestMesh mesh = sphereWithFlatCorner(2, 0.0);
   int32_t records = -1, neighbours = -1;
   UnfoldingResult result = walkCorner(mesh, 2, MAX_UNFOLDING_STEPS, &records, &neighbours);

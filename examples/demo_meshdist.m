@@ -93,7 +93,7 @@ function D = run_case (label, F, x, y, z, sources, reference, is_lower_bound)
       below = max (below, max (straight(reached(:, k)) - D(reached(:, k), k)));
     end
     fprintf ('%-34s %9d %9d %9.1f %9.2f %23s\n', label, numel (x), size (F, 1), init_ms, map_ms, ...
-            sprintf ('shorter than straight line by at most %.2g', max (below, 0)));
+            lower_bound_text (below));
     unreached = sum (~reached(:, 1));
     if unreached > 0
       fprintf ('%34s %d vertices not reached from vertex %d (another component)\n', '', unreached, sources(1));
@@ -226,4 +226,13 @@ function levels = nice_levels (top)
   steps = [1 2 2.5 5 10] * magnitude;
   step = steps(find (steps >= raw, 1));
   levels = step:step:top;
+end
+
+function text = lower_bound_text (below)
+  % A geodesic can never be shorter than the straight line between its ends.
+  if below <= 0
+    text = 'never below straight line';
+  else
+    text = sprintf ('below straight line by %.2g', below);
+  end
 end

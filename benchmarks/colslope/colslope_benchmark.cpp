@@ -7,6 +7,8 @@
 // OpenBLAS thread counts set here, through omp_set_num_threads and
 // openblas_set_num_threads).
 //
+// COLSLOPE_BENCHMARK_THREADS=n uses n threads in place of all cores.
+//
 // Flop count: 4*M^2*N per call (2*M^2*N multiplications and as many additions).
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -183,7 +185,11 @@ void printSummary(int allThreads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int allThreads = omp_get_num_procs();
+  // COLSLOPE_BENCHMARK_THREADS replaces the all-cores count, e.g. to leave
+  // cores free on a shared machine.
+  int allThreads = omp_get_num_procs();
+  if (const char* text = std::getenv("COLSLOPE_BENCHMARK_THREADS"))
+    if (std::atoi(text) > 0) allThreads = std::atoi(text);
   for (int i = 0; i < static_cast<int>(std::size(SIZE_CASES)); ++i) {
     for (int threads : {allThreads, 1}) {
       for (int contender = 0; contender < CONTENDER_COUNT; ++contender) {

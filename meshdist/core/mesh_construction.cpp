@@ -20,8 +20,7 @@ bool sharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
   return false;
 }
 
-// Appends to `stream` u's entry for w and its links: one per record of w
-// that names u, in record order, or the edge link. False when out of memory.
+// Appends one link to `stream`; false when out of memory.
 bool appendLink(GrowableArray<int32_t>* stream, int32_t other, int32_t side, double length) {
   if (!growableEnsure(stream, stream->size + LINK_WORDS)) return false;
   int32_t* link = stream->data + stream->size;

@@ -1,12 +1,15 @@
 // Speed and memory of the meshdist core on generated meshes.
 //
 // For every mesh (unit icospheres of 40k, 160k, 650k and 2.6M vertices and a
-// jittered planar grid of 260k vertices) three things are timed, one thread:
+// jittered planar grid of 260k vertices) these are timed, one thread:
 //   construct/<mesh>  meshCreate + meshDestroy
 //   march/<mesh>      heapReset + propagateFront from one source vertex
 //   dijkstra/<mesh>   the same seeding and heap drain over the plain edge graph
 //                     (CSR adjacency, edge lengths precomputed) with the same
 //                     TrialHeap functions, as a floor for what a march can cost
+//   paired/<mesh>     one march and one Dijkstra back to back per iteration,
+//                     for a march/Dijkstra ratio that the machine's load
+//                     disturbs less
 // A march does strictly more work per accepted vertex than Dijkstra, so the
 // ratio of the two shows what the update arithmetic and memory traffic cost.
 // A summary table with the ratios and the target figures follows the run.
@@ -220,6 +223,8 @@ struct Summary {
   int32_t vertexCount = 0;
   int32_t unreached = -1;
   double maxError = -1;  // against the exact distance, on a finished march
+  double pairedRatio = 0;  // median march/Dijkstra over back-to-back pairs
+  size_t pairedSamples = 0;
 };
 
 std::map<int, Summary>& summaries() {
@@ -339,6 +344,40 @@ void benchDijkstra(benchmark::State& state, int caseIndex) {
   s.vertexCount = vertexCount;
 }
 
+// One march and one Dijkstra back to back per iteration: the load of a shared
+// machine then weighs on both halves of each pair alike, so the median ratio
+// of the pairs is steadier than the ratio of two separately timed runs.
+void benchPaired(benchmark::State& state, int caseIndex) {
+  MeshFixture& f = fixtureFor(caseIndex);
+  if (!fixtureEnsureMesh(f, state) || !fixtureEnsureGraph(f, state)) return;
+  Mesh* mesh = f.mesh;
+  const int32_t vertexCount = mesh->vertexCount;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    heapReset(&mesh->work.heap);
+    propagateFront(mesh, &mesh->work, f.initialValues.data());
+    const double march = secondsSince(start);
+    const auto middle = std::chrono::steady_clock::now();
+    runDijkstra(f.graph, &f.dijkstraHeap, f.dijkstraDistance.data(), f.initialValues.data(), vertexCount);
+    const double dijkstra = secondsSince(middle);
+    benchmark::DoNotOptimize(mesh->work.distance);
+    benchmark::DoNotOptimize(f.dijkstraDistance.data());
+    state.SetIterationTime(march + dijkstra);
+    ratios.push_back(march / dijkstra);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double median = ratios[ratios.size() / 2];
+  state.counters["march/dijkstra"] = median;
+  Summary& s = summaries()[caseIndex];
+  // The longest call of the benchmark has the most pairs: keep its median.
+  if (ratios.size() >= s.pairedSamples) {
+    s.pairedRatio = median;
+    s.pairedSamples = ratios.size();
+  }
+  s.vertexCount = vertexCount;
+}
+
 const char* verdict(bool met) { return met ? "yes" : "NO"; }
 
 // A table cell: the value in the given format, or "-" when it was not measured.
@@ -352,18 +391,21 @@ std::string cell(bool measured, const char* format, double value) {
 void printSummary() {
   const auto& table = summaries();
   if (table.empty()) return;
-  std::printf("\nmeshdist summary (fastest run of each benchmark, one thread)\n");
-  std::printf("%-17s %9s %8s %10s %10s %9s %11s %9s %9s %9s %9s\n", "mesh", "vertices", "B/vert",
-              "build ms", "march ms", "march M/s", "dijkstra ms", "march/dij", "build/mar", "unreached",
-              "max error");
+  std::printf("\nmeshdist summary (fastest run of each benchmark, one thread; paired m/d: median ratio of\n"
+              "back-to-back march and Dijkstra, the figure the ratio target is checked on when present)\n");
+  std::printf("%-17s %9s %8s %10s %10s %9s %11s %9s %10s %9s %9s %9s\n", "mesh", "vertices", "B/vert",
+              "build ms", "march ms", "march M/s", "dijkstra ms", "march/dij", "paired m/d", "build/mar",
+              "unreached", "max error");
   for (const auto& [caseIndex, s] : table) {
     const bool built = s.construct > 0, marched = s.march > 0, dijkstra = s.dijkstra > 0;
-    std::printf("%-17s %9d %8s %10s %10s %9s %11s %9s %9s %9s %9s\n", MESH_CASES[caseIndex].name,
+    const bool paired = s.pairedRatio > 0;
+    std::printf("%-17s %9d %8s %10s %10s %9s %11s %9s %10s %9s %9s %9s\n", MESH_CASES[caseIndex].name,
                 s.vertexCount, cell(built || marched, "%.1f", s.bytesPerVertex).c_str(),
                 cell(built, "%.2f", s.construct * 1e3).c_str(), cell(marched, "%.2f", s.march * 1e3).c_str(),
                 cell(marched, "%.2f", s.vertexCount / s.march / 1e6).c_str(),
                 cell(dijkstra, "%.2f", s.dijkstra * 1e3).c_str(),
                 cell(marched && dijkstra, "%.2f", s.march / s.dijkstra).c_str(),
+                cell(paired, "%.2f", s.pairedRatio).c_str(),
                 cell(marched && built, "%.2f", s.construct / s.march).c_str(),
                 cell(marched, "%.0f", s.unreached).c_str(), cell(marched, "%.2e", s.maxError).c_str());
   }
@@ -378,7 +420,10 @@ void printSummary() {
     const bool rateMatters = c.icosphereSubdivisions == 7 || c.icosphereSubdivisions == 8;
     if (marched && rateMatters)
       std::printf(" rate %s", verdict(s.vertexCount / s.march >= MARCH_TARGET_VERTICES_PER_SECOND));
-    if (marched && dijkstra) std::printf(" ratio %s", verdict(s.march / s.dijkstra < MARCH_TO_DIJKSTRA_TARGET));
+    if (s.pairedRatio > 0)
+      std::printf(" ratio %s", verdict(s.pairedRatio < MARCH_TO_DIJKSTRA_TARGET));
+    else if (marched && dijkstra)
+      std::printf(" ratio %s", verdict(s.march / s.dijkstra < MARCH_TO_DIJKSTRA_TARGET));
     if (marched && built) std::printf(" build %s", verdict(s.construct <= CONSTRUCT_TO_MARCH_TARGET * s.march));
     if ((built || marched) && c.closed)
       std::printf(" memory %s", verdict(s.bytesPerVertex <= BYTES_PER_VERTEX_TARGET));
@@ -398,6 +443,9 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("dijkstra/" + name).c_str(), benchDijkstra, i)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("paired/" + name).c_str(), benchPaired, i)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }

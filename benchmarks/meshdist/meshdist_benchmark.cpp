@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <limits>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 

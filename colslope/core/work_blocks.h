@@ -13,28 +13,31 @@ constexpr int TILE_VECTORS = 2;
 constexpr int TILE_WIDTH = 12;
 
 // Length of the summation stretch one tile runs before its partial sums go
-// back to memory: keeps the tile's operand panels within the first-level cache.
-constexpr int64_t DEPTH_BLOCK = 256;
+// back to memory: long, because every stretch moves a whole block of partial
+// sums through the caches once; short enough that a block's operand panels
+// (about 1.1 MB of stack per thread with the panel group) stay in the
+// second-level cache.
+constexpr int64_t DEPTH_BLOCK = 384;
 
 // Tiles whose streamed operand is copied into contiguous panels together, so
 // that the copy reads long runs of each matrix column.
-constexpr int PANEL_TILES = 8;
+constexpr int PANEL_TILES = 6;
 
 // Software prefetch: columns ahead when copying panels, and line length.
 constexpr int64_t PREFETCH_DISTANCE = 8;
 constexpr int64_t CACHE_LINE_DOUBLES = 8;
 
-// Blocks of the parallel index: at most MAX_BLOCK_TILES tiles (a block's
-// operand panels live on the stack of the thread that runs it, about 450 KB
-// together with the panel group), at least MIN_BLOCK_TILES (each block
-// streams a whole operand matrix once, so short blocks cost memory traffic),
-// aiming at TARGET_BLOCKS blocks so that a static split over many threads
-// stays even. A short index (the rows of a small S) is cut into
-// SHORT_INDEX_BLOCKS blocks of at least MIN_SHORT_BLOCK, so that several
-// cores share it without each streaming the operands too often.
-constexpr int64_t MAX_BLOCK_TILES = 8;
+// Blocks of the parallel index. Every block streams a whole operand matrix
+// (C in pass 1, A in pass 2) once per call, so blocks are as long as their
+// stack panels allow: at most MAX_BLOCK_TILES tiles, at least MIN_BLOCK_TILES.
+// Their number is a multiple of BLOCK_COUNT_STEP, so that a static split over
+// that many threads (or any divisor of it) gives every thread the same count.
+// A short index (the rows of a small S) is cut into SHORT_INDEX_BLOCKS blocks
+// of at least MIN_SHORT_BLOCK, so that several cores share it without each
+// streaming the operands too often.
+constexpr int64_t MAX_BLOCK_TILES = 22;
 constexpr int64_t MIN_BLOCK_TILES = 2;
-constexpr int64_t TARGET_BLOCKS = 32;
+constexpr int64_t BLOCK_COUNT_STEP = 16;
 constexpr int64_t SHORT_INDEX_BLOCKS = 16;
 constexpr int64_t MIN_SHORT_BLOCK = 8;
 constexpr int64_t MAX_PARALLEL_BLOCK = MAX_BLOCK_TILES * TILE_WIDTH;
@@ -45,9 +48,10 @@ inline int64_t parallelBlockLength(int64_t count) {
     length = (length + 3) / 4 * 4;
     return length < MIN_SHORT_BLOCK ? MIN_SHORT_BLOCK : length;
   }
-  int64_t tiles = (count + TILE_WIDTH * TARGET_BLOCKS - 1) / (TILE_WIDTH * TARGET_BLOCKS);
+  const int64_t roundSpan = BLOCK_COUNT_STEP * MAX_PARALLEL_BLOCK;
+  const int64_t blocks = (count + roundSpan - 1) / roundSpan * BLOCK_COUNT_STEP;
+  int64_t tiles = (count + blocks * TILE_WIDTH - 1) / (blocks * TILE_WIDTH);
   if (tiles < MIN_BLOCK_TILES) tiles = MIN_BLOCK_TILES;
-  if (tiles > MAX_BLOCK_TILES) tiles = MAX_BLOCK_TILES;
   return tiles * TILE_WIDTH;
 }
 

@@ -110,13 +110,14 @@ TEST(ColslopeKernels, NoRowsGivesInfiniteWeightsAndEmptyGradient) {
 }
 
 // Sizes around the tile edges, the shifted last tile, the summation stretch
-// (256 terms), the panel groups (128 rows) and the parallel block lengths
-// (short and long indices); primes included.
+// (384 terms), the panel groups (96 rows) and the parallel block lengths
+// (short and long indices, one and several rounds of blocks); primes included.
 TEST(ColslopeKernels, SameBitsAsPlainEvaluationOnAwkwardSizes) {
   const int64_t sizes[][2] = {{1, 1},   {1, 9},   {9, 1},    {3, 5},    {7, 7},   {8, 8},
                               {8, 13},  {15, 4},  {16, 16},  {17, 29},  {23, 1},  {31, 37},
                               {33, 12}, {47, 25}, {61, 97},  {97, 200}, {128, 3}, {255, 31},
-                              {256, 11}, {257, 13}, {263, 301}, {41, 3001}, {389, 37}};
+                              {256, 11}, {257, 13}, {263, 301}, {41, 3001}, {389, 37},
+                              {384, 5},  {385, 19},  {20, 385}, {13, 769},  {9, 4500}};
   uint64_t seed = 10;
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);

@@ -155,14 +155,15 @@ void residualColumnsTiled(const ResidualBlock& blk, int64_t i0, int64_t i1) {
             vectorStore(panelRow + v * VECTOR_WIDTH, vectorLoad(cCol + rowStarts[t] + v * VECTOR_WIDTH));
         }
       }
-      for (int t = 0; t < groupTiles; ++t) {
-        const double* cPanel = cPanels + t * DEPTH_BLOCK * TILE_ROWS;
-        for (int64_t at = 0; at < tileCount; ++at) {
-          const int64_t colStart = i0 + at * TILE_WIDTH;
-          const int64_t width = minLength(TILE_WIDTH, i1 - colStart);
-          tiles[width - 1](blk, cPanel, aPanels + at * DEPTH_BLOCK * TILE_WIDTH, depth,
-                           rowStarts[t], colStart, k0 == 0, k1 == m, keepFroms[t]);
-        }
+      // The broadcast operand's panel of one tile stays in the first-level
+      // cache while the group's C panels stream past it from the second.
+      for (int64_t at = 0; at < tileCount; ++at) {
+        const int64_t colStart = i0 + at * TILE_WIDTH;
+        const int64_t width = minLength(TILE_WIDTH, i1 - colStart);
+        const double* aPanel = aPanels + at * DEPTH_BLOCK * TILE_WIDTH;
+        for (int t = 0; t < groupTiles; ++t)
+          tiles[width - 1](blk, cPanels + t * DEPTH_BLOCK * TILE_ROWS, aPanel, depth, rowStarts[t],
+                           colStart, k0 == 0, k1 == m, keepFroms[t]);
       }
     }
   }

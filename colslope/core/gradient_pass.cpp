@@ -41,14 +41,7 @@ void gradientTile(const GradientBlock& blk, const double* tPanel, const double* 
   for (int row = 0; row < NI; ++row) {
     UNROLL_FULLY
     for (int v = 0; v < RV; ++v) {
-      if (first) {
-        acc[row][v] = vectorZero();
-      } else {
-        double lanes[VECTOR_WIDTH];
-        UNROLL_FULLY
-        for (int q = 0; q < VECTOR_WIDTH; ++q) lanes[q] = sTile[row + m * (v * VECTOR_WIDTH + q)];
-        acc[row][v] = vectorLoad(lanes);
-      }
+      acc[row][v] = first ? vectorZero() : vectorGather(sTile + row + m * v * VECTOR_WIDTH, m);
     }
   }
 

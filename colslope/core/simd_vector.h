@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -29,6 +30,17 @@ inline DoubleVector vectorBroadcastLanes(double x, std::index_sequence<LANE...>)
 
 inline DoubleVector vectorBroadcast(double x) {
   return vectorBroadcastLanes(x, std::make_index_sequence<VECTOR_WIDTH>{});
+}
+
+template <size_t... LANE>
+inline DoubleVector vectorGatherLanes(const double* p, int64_t stride, std::index_sequence<LANE...>) {
+  return DoubleVector{p[stride * static_cast<int64_t>(LANE)]...};
+}
+
+// Lane q from p[q*stride], built in registers: going through a stack array
+// would stall on forwarding several narrow stores into one wide load.
+inline DoubleVector vectorGather(const double* p, int64_t stride) {
+  return vectorGatherLanes(p, stride, std::make_index_sequence<VECTOR_WIDTH>{});
 }
 
 #else
@@ -62,6 +74,12 @@ inline DoubleVector vectorZero() {
 inline DoubleVector vectorBroadcast(double x) {
   DoubleVector v;
   for (int i = 0; i < VECTOR_WIDTH; ++i) v.lane[i] = x;
+  return v;
+}
+
+inline DoubleVector vectorGather(const double* p, int64_t stride) {
+  DoubleVector v;
+  for (int i = 0; i < VECTOR_WIDTH; ++i) v.lane[i] = p[stride * i];
   return v;
 }
 

@@ -65,7 +65,12 @@ inline void heapSiftDown(TrialHeap* heap, int32_t slot) {
   int32_t k = slot;
   int32_t child = 2 * k;
   while (child <= size) {
-    if (child < size && entries[child].key > entries[child + 1].key) child += 1;
+    // The smaller child (the left one on a tie or without a right one),
+    // chosen without a branch: which child wins is a coin toss to the
+    // branch predictor, and a mispredicted branch per level costs more
+    // than the comparison.
+    const int32_t right = child < size ? child + 1 : child;
+    child += static_cast<int32_t>(entries[child].key > entries[right].key);
     if (entries[child].key >= moving.key) break;
     entries[k] = entries[child];
     positions[entries[k].vertex] = k;

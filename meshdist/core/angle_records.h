@@ -51,14 +51,15 @@ inline Angle angleComplete(const AngleSides& sides) {
   angle.lengthA = sides.lengthA;
   angle.lengthB = sides.lengthB;
   angle.sineSquared = 1.0 - angle.cosine * angle.cosine;
-  angle.slopeA = ((angle.lengthA * angle.cosine) * 2.0) / angle.lengthB - 2.0;
-  angle.slopeB = ((angle.lengthB * angle.cosine) * 2.0) / angle.lengthA - 2.0;
   angle.lengthASquared = angle.lengthA * angle.lengthA;
   angle.lengthBSquared = angle.lengthB * angle.lengthB;
-  angle.quadA = 1.0 - ((angle.slopeB + 1.0) * angle.lengthASquared) / angle.lengthBSquared;
-  angle.quadB = 1.0 - ((angle.slopeA + 1.0) * angle.lengthBSquared) / angle.lengthASquared;
-  angle.offsetA = -(angle.lengthASquared * angle.sineSquared);
-  angle.offsetB = -(angle.lengthBSquared * angle.sineSquared);
+  const AngleCoefficients c = angleShapeCoefficients(AngleShape{sides.cosine, sides.lengthA, sides.lengthB});
+  angle.slopeA = c.slopeA;
+  angle.slopeB = c.slopeB;
+  angle.quadA = c.quadA;
+  angle.quadB = c.quadB;
+  angle.offsetA = c.offsetA;
+  angle.offsetB = c.offsetB;
   return angle;
 }
 

@@ -77,7 +77,7 @@ inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
   double* distance = state->distance;
   TrialHeap* heap = &state->heap;
   const int32_t* positions = heap->positions;
-  const AngleCoefficients* coefficients = mesh->angleCoefficients;
+  const AngleShape* shapes = mesh->angleShapes;
   const int32_t* stream = mesh->stream;
 
   // The current vertex keeps its slot (and a position of at least 1) while
@@ -93,13 +93,13 @@ inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
   // Ask for every record and neighbour state the step may read at once, so
   // that their cache misses overlap instead of following one another.
   for (const int32_t* ahead = link; ahead != linksEnd; ahead += LINK_WORDS) {
-    __builtin_prefetch(coefficients + (ahead[1] >> 1));
+    __builtin_prefetch(shapes + (ahead[1] >> 1));
   }
   if (heap->size >= 3) {
     const int32_t* next = stream + heap->entries[heap->entries[2].key > heap->entries[3].key ? 3 : 2].tag;
     const int32_t* nextLink = next + STREAM_HEADER_WORDS + ENTRY_WORDS * next[0];
     const int32_t* const nextEnd = nextLink + LINK_WORDS * next[1];
-    for (; nextLink != nextEnd; nextLink += LINK_WORDS) __builtin_prefetch(coefficients + (nextLink[1] >> 1));
+    for (; nextLink != nextEnd; nextLink += LINK_WORDS) __builtin_prefetch(shapes + (nextLink[1] >> 1));
   }
   for (const int32_t* ahead = entry; ahead != entriesEnd; ahead += ENTRY_WORDS) {
     __builtin_prefetch(positions + ahead[0]);
@@ -126,7 +126,7 @@ inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
       const int32_t side = link[1];
       const double otherDistance = distance[other];
       const bool uIsB = side & 1;
-      const double candidate = twoPointCandidate(coefficients[side >> 1], uIsB ? otherDistance : current,
+      const double candidate = twoPointCandidate(angleShapeCoefficients(shapes[side >> 1]), uIsB ? otherDistance : current,
                                                  uIsB ? current : otherDistance);
       t = candidate < t ? candidate : t;
     }

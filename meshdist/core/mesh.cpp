@@ -25,7 +25,7 @@ void marchStateDestroy(MarchState* state) {
 void meshDestroy(Mesh* mesh) {
   if (!mesh) return;
   marchStateDestroy(&mesh->work);
-  coreRelease(mesh->angleCoefficients);
+  coreRelease(mesh->angleShapes);
   coreRelease(mesh->stream);
   coreRelease(mesh->streamStart);
   coreRelease(mesh);
@@ -62,6 +62,6 @@ size_t meshMemoryBytes(const Mesh* mesh) {
   if (!mesh) return 0;
   const size_t vertices = static_cast<size_t>(mesh->vertexCount);
   const size_t words = static_cast<size_t>(mesh->streamStart[mesh->vertexCount]) + STREAM_SLACK_WORDS;
-  return sizeof(Mesh) + (vertices + 1 + words) * sizeof(int32_t) + (static_cast<size_t>(mesh->angleCount) + 1) * sizeof(AngleCoefficients) +
+  return sizeof(Mesh) + (vertices + 1 + words) * sizeof(int32_t) + (static_cast<size_t>(mesh->angleCount) + 1) * sizeof(AngleShape) +
          vertices * sizeof(double) + (vertices + 1) * sizeof(HeapEntry) + vertices * sizeof(int32_t);
 }

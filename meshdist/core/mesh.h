@@ -38,6 +38,33 @@ struct AngleCoefficients {
   double offsetB;
 };
 
+// What the mesh keeps of an angle record: its cosine and side lengths. The
+// march derives the coefficients from them when a two-point update is due:
+// the arithmetic is the same as at build time, so the bits are too, and the
+// 24-byte record halves the bytes that the march's cache misses fetch.
+struct AngleShape {
+  double cosine;
+  double lengthA;
+  double lengthB;
+};
+
+// The coefficient formulas of an angle record, one rounding per operation.
+inline AngleCoefficients angleShapeCoefficients(const AngleShape& shape) {
+  const double sineSquared = 1.0 - shape.cosine * shape.cosine;
+  const double slopeA = ((shape.lengthA * shape.cosine) * 2.0) / shape.lengthB - 2.0;
+  const double slopeB = ((shape.lengthB * shape.cosine) * 2.0) / shape.lengthA - 2.0;
+  const double lengthASquared = shape.lengthA * shape.lengthA;
+  const double lengthBSquared = shape.lengthB * shape.lengthB;
+  AngleCoefficients coefficients;
+  coefficients.slopeA = slopeA;
+  coefficients.slopeB = slopeB;
+  coefficients.quadA = 1.0 - ((slopeB + 1.0) * lengthASquared) / lengthBSquared;
+  coefficients.quadB = 1.0 - ((slopeA + 1.0) * lengthBSquared) / lengthASquared;
+  coefficients.offsetA = -(lengthASquared * sineSquared);
+  coefficients.offsetB = -(lengthBSquared * sineSquared);
+  return coefficients;
+}
+
 // The lists the march reads when it accepts a vertex u lie in one stream of
 // 32-bit words, vertex after vertex, so that one run of cache lines holds
 // them: a header (u's entry count and link count), then the entries of u's
@@ -61,10 +88,10 @@ constexpr int32_t STREAM_SLACK_WORDS = 128;
 struct Mesh {
   int32_t vertexCount;
   int32_t faceCount;
-  int32_t angleCount;        // records in angleCoefficients, followed there by one spare record
+  int32_t angleCount;        // records in angleShapes, followed there by one spare record
   int32_t* streamStart;      // vertexCount + 1: u's lists are stream[streamStart[u]] ... stream[streamStart[u+1]-1]
   int32_t* stream;
-  AngleCoefficients* angleCoefficients;
+  AngleShape* angleShapes;
   MarchState work;  // the mesh's own working state
 };
 

@@ -82,30 +82,29 @@ void prefetchNeighbourRecords(const AngleLists* lists, int32_t u) {
   }
 }
 
-// The coefficient pass, after every record of every vertex exists. It turns
-// the records' block into the coefficient array in place (grown first),
-// from the last record to the first: a record's coefficients never cover a
-// record not yet read. Fresh memory costs more to touch than this pass
-// costs to compute. On failure the records stay as they were.
-static_assert(sizeof(AngleSides) <= sizeof(AngleCoefficients), "records are converted in place");
+// After every record of every vertex exists: the records' block becomes the
+// array of shapes the march reads, in place and front to back (shape r ends
+// before record r + 1 begins, so nothing is overwritten before it is read),
+// then shrinks to fit, with one spare shape after the last. Fresh memory
+// costs more to touch than this pass costs to compute.
+static_assert(sizeof(AngleShape) <= sizeof(AngleSides), "records are packed in place");
 
-bool convertRecordsToCoefficients(Mesh* mesh, AngleLists* lists) {
+bool packRecordsIntoShapes(Mesh* mesh, AngleLists* lists) {
   const size_t count = static_cast<size_t>(mesh->angleCount);
-  void* grown = coreReallocate(lists->angles, count + 1, sizeof(AngleCoefficients));
-  if (!grown) return false;
-  lists->angles = nullptr;
-  unsigned char* block = static_cast<unsigned char*>(grown);
-  for (size_t r = count; r-- > 0;) {
+  unsigned char* block = reinterpret_cast<unsigned char*>(lists->angles);
+  for (size_t r = 0; r < count; ++r) {
     AngleSides sides;
     std::memcpy(&sides, block + r * sizeof(AngleSides), sizeof(AngleSides));
-    const Angle angle = angleComplete(sides);
-    const AngleCoefficients coefficients{angle.slopeA, angle.slopeB, angle.quadA,
-                                         angle.quadB,  angle.offsetA, angle.offsetB};
-    std::memcpy(block + r * sizeof(AngleCoefficients), &coefficients, sizeof(AngleCoefficients));
+    const AngleShape shape{sides.cosine, sides.lengthA, sides.lengthB};
+    std::memcpy(block + r * sizeof(AngleShape), &shape, sizeof(AngleShape));
   }
-  const AngleCoefficients spare{0, 0, 0, 0, 0, 0};
-  std::memcpy(block + count * sizeof(AngleCoefficients), &spare, sizeof(AngleCoefficients));
-  mesh->angleCoefficients = static_cast<AngleCoefficients*>(grown);
+  void* fitted = coreReallocate(lists->angles, count + 1, sizeof(AngleShape));
+  if (!fitted) return false;
+  lists->angles = nullptr;
+  AngleShape* shapes = static_cast<AngleShape*>(fitted);
+  // The edge links name the spare; their two-point update is never due.
+  shapes[count] = AngleShape{0.0, 1.0, 1.0};
+  mesh->angleShapes = shapes;
   return true;
 }
 
@@ -180,7 +179,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   int32_t* fitted = static_cast<int32_t*>(coreReallocate(stream.data, stream.size, sizeof(int32_t)));
   mesh->stream = fitted ? fitted : stream.data;
 
-  if (!convertRecordsToCoefficients(mesh, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  if (!packRecordsIntoShapes(mesh, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   return MeshStatus::OK;
 }
 

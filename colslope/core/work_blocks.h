@@ -48,11 +48,12 @@ inline int64_t parallelBlockLength(int64_t count) {
     length = (length + 3) / 4 * 4;
     return length < MIN_SHORT_BLOCK ? MIN_SHORT_BLOCK : length;
   }
+  // Not rounded to whole tiles: a narrower last tile in every block costs less
+  // than leaving the blocks unequal.
   const int64_t roundSpan = BLOCK_COUNT_STEP * MAX_PARALLEL_BLOCK;
   const int64_t blocks = (count + roundSpan - 1) / roundSpan * BLOCK_COUNT_STEP;
-  int64_t tiles = (count + blocks * TILE_WIDTH - 1) / (blocks * TILE_WIDTH);
-  if (tiles < MIN_BLOCK_TILES) tiles = MIN_BLOCK_TILES;
-  return tiles * TILE_WIDTH;
+  const int64_t length = (count + blocks - 1) / blocks;
+  return length < MIN_BLOCK_TILES * TILE_WIDTH ? MIN_BLOCK_TILES * TILE_WIDTH : length;
 }
 
 inline int64_t minLength(int64_t x, int64_t y) { return x < y ? x : y; }

@@ -129,14 +129,9 @@ void gradientRowsTiled(const GradientBlock& blk, int64_t i0, int64_t i1) {
     // formed from long contiguous runs of each column of A.
     for (int64_t g0 = 0; g0 < m; g0 += PANEL_TILES * TILE_COLS) {
       const int64_t g1 = minLength(m, g0 + PANEL_TILES * TILE_COLS);
-      const int groupTiles = static_cast<int>((g1 - g0 + TILE_COLS - 1) / TILE_COLS);
       int64_t colStarts[PANEL_TILES];
       int keepFroms[PANEL_TILES];
-      for (int t = 0; t < groupTiles; ++t) {
-        const int64_t k0 = g0 + t * TILE_COLS;
-        colStarts[t] = k0 + TILE_COLS > m ? m - TILE_COLS : k0;
-        keepFroms[t] = static_cast<int>(k0 - colStarts[t]);
-      }
+      const int groupTiles = tileGroupStarts(g0, g1, TILE_COLS, m, colStarts, keepFroms);
       for (int64_t l = 0; l < depth; ++l) {
         const double* aCol = blk.a + m * (l0 + l);
         const DoubleVector wl = vectorBroadcast(blk.weights[l0 + l]);

@@ -133,14 +133,9 @@ void residualColumnsTiled(const ResidualBlock& blk, int64_t i0, int64_t i1) {
     // copied column by column, long contiguous runs.
     for (int64_t g0 = 0; g0 < m; g0 += PANEL_TILES * TILE_ROWS) {
       const int64_t g1 = minLength(m, g0 + PANEL_TILES * TILE_ROWS);
-      const int groupTiles = static_cast<int>((g1 - g0 + TILE_ROWS - 1) / TILE_ROWS);
       int64_t rowStarts[PANEL_TILES];
       int keepFroms[PANEL_TILES];
-      for (int t = 0; t < groupTiles; ++t) {
-        const int64_t j0 = g0 + t * TILE_ROWS;
-        rowStarts[t] = j0 + TILE_ROWS > m ? m - TILE_ROWS : j0;
-        keepFroms[t] = static_cast<int>(j0 - rowStarts[t]);
-      }
+      const int groupTiles = tileGroupStarts(g0, g1, TILE_ROWS, m, rowStarts, keepFroms);
       for (int64_t k = 0; k < depth; ++k) {
         const double* cCol = blk.c + m * (k0 + k);
         // Every column is a new page, which the hardware prefetcher does not

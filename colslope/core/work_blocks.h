@@ -57,3 +57,17 @@ inline int64_t parallelBlockLength(int64_t count) {
 }
 
 inline int64_t minLength(int64_t x, int64_t y) { return x < y ? x : y; }
+
+// The tiles of one panel group [g0, g1) of an index of `length`, `tile` wide:
+// where each starts (the last tile of the index is shifted back to end at
+// `length`) and from which of its places on the results are new. Returns
+// the number of tiles.
+inline int tileGroupStarts(int64_t g0, int64_t g1, int64_t tile, int64_t length, int64_t* starts, int* keepFroms) {
+  const int tiles = static_cast<int>((g1 - g0 + tile - 1) / tile);
+  for (int t = 0; t < tiles; ++t) {
+    const int64_t first = g0 + t * tile;
+    starts[t] = first + tile > length ? length - tile : first;
+    keepFroms[t] = static_cast<int>(first - starts[t]);
+  }
+  return tiles;
+}

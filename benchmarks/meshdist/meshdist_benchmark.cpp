@@ -435,18 +435,18 @@ void printSummary() {
 int main(int argc, char** argv) {
   for (int i = 0; i < MESH_CASE_COUNT; ++i) {
     const std::string name = MESH_CASES[i].name;
-    benchmark::RegisterBenchmark(("construct/" + name).c_str(), benchConstruct, i)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("march/" + name).c_str(), benchMarch, i)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("dijkstra/" + name).c_str(), benchDijkstra, i)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("paired/" + name).c_str(), benchPaired, i)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    const struct {
+      const char* kind;
+      void (*run)(benchmark::State&, int);
+    } kinds[] = {{"construct/", benchConstruct},
+                 {"march/", benchMarch},
+                 {"dijkstra/", benchDijkstra},
+                 {"paired/", benchPaired}};
+    for (const auto& kind : kinds) {
+      benchmark::RegisterBenchmark((kind.kind + name).c_str(), kind.run, i)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -95,8 +95,8 @@ struct Mesh {
   MarchState work;  // the mesh's own working state
 };
 
-// Builds a complete mesh (geometry, incidence, neighbour lists, angle records
-// with coefficients, working state). Face indices are checked. On failure
+// Builds a complete mesh (neighbour lists, angle records and the links the
+// march reads, working state). Face indices are checked. On failure
 // returns nullptr, sets *status, and leaves nothing allocated.
 Mesh* meshCreate(const double* x, const double* y, const double* z, const int32_t* faces,
                  int32_t vertexCount, int32_t faceCount, MeshStatus* status);

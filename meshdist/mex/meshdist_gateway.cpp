@@ -55,9 +55,7 @@ void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gateway
                           arguments.vertexCount, arguments.faceCount, &status);
   if (mesh == nullptr) {
     mxDestroyArray(handle);
-    if (status == MeshStatus::OK) {
-      raiseOutOfMemory(error, "Out of memory for the mesh record");
-    } else if (status == MeshStatus::OUT_OF_MEMORY_TRIANGLES || status == MeshStatus::OUT_OF_MEMORY_VERTICES) {
+    if (status == MeshStatus::OUT_OF_MEMORY_TRIANGLES || status == MeshStatus::OUT_OF_MEMORY_VERTICES) {
       raiseOutOfMemory(error, meshStatusText(status));
     } else {
       errorRaise(error, "meshdist:badMesh", "init: %s", meshStatusText(status));

@@ -40,10 +40,4 @@ octave_args=(--no-gui --norc --path "$root/build/mex" --path "$root/meshdist/hos
              --eval "exit (demo_all ())")
 # Pictures are drawn with the host's OpenGL toolkit, which needs a display:
 # without one, a virtual display is started for the run.
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  export XDG_RUNTIME_DIR="$(mktemp -d)"
-fi
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" octave "${octave_args[@]}"
-fi
-exec octave "${octave_args[@]}"
+exec bash "$root/scripts/with_display.sh" octave "${octave_args[@]}"

@@ -8,7 +8,7 @@ PACKAGES=(g++ cmake make binutils
           libgtest-dev libbenchmark-dev
           libopenblas0-pthread libopenblas-pthread-dev
           gnuplot-nox fonts-freefont-otf
-          xvfb xauth)
+          xvfb)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

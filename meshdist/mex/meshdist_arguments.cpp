@@ -53,8 +53,9 @@ bool checkArgumentCounts(const char* command, const char* usage, int nlhs, int m
     return false;
   }
   if (nlhs > maxOutputs) {
-    errorRaise(error, "meshdist:tooManyOutputs", "%s returns %s, but %d outputs were asked for: %s",
-               command, maxOutputs == 0 ? "nothing" : "one output", nlhs, usage);
+    errorRaise(error, "meshdist:tooManyOutputs", "%s returns %s, but %d %s asked for: %s",
+               command, maxOutputs == 0 ? "nothing" : "one output", nlhs,
+               nlhs == 1 ? "output was" : "outputs were", usage);
     return false;
   }
   return true;
@@ -127,7 +128,8 @@ bool readMarchColumnsShape(const mxArray* argument, int32_t vertexCount, MarchCo
   if (!isRealDoubleArray(argument) || mxGetNumberOfDimensions(argument) != 2) {
     errorRaise(error, "meshdist:badInitialValues",
                "march: argument 3 must be a real double matrix (a 1-by-K row of source numbers or "
-               "a V-by-K matrix of initial distances), not a %s%s array",
+               "a V-by-K matrix of initial distances), not %s %s%s array",
+               mxIsComplex(argument) || mxIsSparse(argument) ? "a" : articleFor(mxGetClassName(argument)),
                mxIsComplex(argument) ? "complex " : (mxIsSparse(argument) ? "sparse " : ""),
                mxGetClassName(argument));
     return false;

@@ -109,7 +109,7 @@
 %! fid = fopen (whole);  bytes = fread (fid, Inf, '*uint8');  fclose (fid);
 %! cut = fixture ('cut.ply', @(fid) fwrite (fid, bytes(1:end - 3)));
 %! expect_error (@() meshdist_read_ply (cut), [cut ': byte '], 'the file ends inside item 2 of the face element');
-%! bytes(end - 10) = 7;    % the second face names vertex 7
+%! bytes(end - 5) = 7;    % the last corner of the second face: vertex 7
 %! wrong = fixture ('wrong.ply', @(fid) fwrite (fid, bytes));
 %! expect_error (@() meshdist_read_ply (wrong), [wrong ': byte '], 'vertex index 7 is not one of 0 \.\.\. 4');
 

@@ -91,7 +91,8 @@ function ax = meshdist_plot (F, varargin)
 
   % The colour range: the values on the side that faces the viewer.
   normals = vertex_normals (F, S);
-  seen = reached & front_side (F, S, normals);
+  facing = front_side (F, S, normals);
+  seen = reached & facing;
   if ~any (seen)
     seen = reached;
   end
@@ -122,6 +123,12 @@ function ax = meshdist_plot (F, varargin)
   marks = [t, shade, zeros(V, 1); zeros(numel (copied), 1), shade(copied), ones(numel (copied), 1)];
 
   if ~isempty (opts.file)
+    if strcmp (graphics_toolkit (), 'gnuplot') && all (cellfun (@isempty, {getenv('LC_ALL'), getenv('LC_CTYPE'), getenv('LANG')}))
+      % gnuplot without a locale warns "iconv failed to convert degree
+      % sign" on every picture; its process starts with this figure.
+      setenv ('LC_ALL', 'C.UTF-8');
+      locale = onCleanup (@() unsetenv ('LC_ALL'));
+    end
     pixels = picture_size (opts, S);
     % The printed size in pixels, whatever the screen: gnuplot's terminal
     % counts 72 pixels to the inch, the OpenGL toolkits the resolution asked.
@@ -165,7 +172,11 @@ function ax = meshdist_plot (F, varargin)
            'linewidth', 1, 'clipping', 'off');
   end
   if ~isempty (opts.sources)
+    % A star on the side facing the viewer comes in front of everything, so
+    % that a source on the outline is not half hidden by the surface.
     star = S(opts.sources, :) + 5 * lift;
+    near = facing(opts.sources);
+    star(near, 3) = max (S(:, 3)) + 5 * lift(3);
     plot3 (ax, star(:, 1), star(:, 2), star(:, 3), 'p', 'markersize', 16, 'linestyle', 'none', ...
            'markeredgecolor', 'w', 'markerfacecolor', [0.95 0.1 0.55], 'clipping', 'off');
   end

@@ -106,7 +106,11 @@ function ax = meshdist_plot (F, varargin)
   end
 
   % Colours at the vertices, shaded by a light above and left of the camera.
-  map = viridis (256);
+  if exist ('viridis', 'file') || exist ('viridis', 'builtin')
+    map = viridis (256);
+  else
+    map = parula (256);   % MATLAB's own perceptually uniform map
+  end
   t = min (1, max (0, (u - lo) / (hi - lo)));
   t(~reached) = 0;
   light_from = [-0.4, 0.5, 1];
@@ -123,7 +127,8 @@ function ax = meshdist_plot (F, varargin)
   marks = [t, shade, zeros(V, 1); zeros(numel (copied), 1), shade(copied), ones(numel (copied), 1)];
 
   if ~isempty (opts.file)
-    if strcmp (graphics_toolkit (), 'gnuplot') && all (cellfun (@isempty, {getenv('LC_ALL'), getenv('LC_CTYPE'), getenv('LANG')}))
+    in_gnuplot = exist ('OCTAVE_VERSION', 'builtin') && strcmp (graphics_toolkit (), 'gnuplot');
+    if in_gnuplot && all (cellfun (@isempty, {getenv('LC_ALL'), getenv('LC_CTYPE'), getenv('LANG')}))
       % gnuplot without a locale warns "iconv failed to convert degree
       % sign" on every picture; its process starts with this figure.
       setenv ('LC_ALL', 'C.UTF-8');
@@ -133,7 +138,7 @@ function ax = meshdist_plot (F, varargin)
     % The printed size in pixels, whatever the screen: gnuplot's terminal
     % counts 72 pixels to the inch, the OpenGL toolkits the resolution asked.
     dpi = 96;
-    if strcmp (graphics_toolkit (), 'gnuplot')
+    if in_gnuplot
       dpi = 72;
     end
     fig = figure ('visible', 'off', 'position', [0 0 pixels], 'paperunits', 'inches', ...
@@ -148,7 +153,7 @@ function ax = meshdist_plot (F, varargin)
   % (gnuplot) with one colour: across a big face neither follows the value.
   % So faces are split into smaller ones whose corners carry the value
   % interpolated linearly, and every corner gets the colour of its value.
-  gnuplot = strcmp (get (fig, '__graphics_toolkit__'), 'gnuplot');
+  gnuplot = exist ('OCTAVE_VERSION', 'builtin') && strcmp (get (fig, '__graphics_toolkit__'), 'gnuplot');
   if gnuplot
     [faces, points, marks] = split_faces (faces, points, marks, 16000);
   else
@@ -419,11 +424,11 @@ function [G, R, C] = split_faces (F, P, colours, most)
   wa = (k - i - j) / k;  wb = i / k;  wc = j / k;
   n = numel (i);
   R = zeros (nf * n, 3);
-  C = zeros (nf * n, columns (colours));
+  C = zeros (nf * n, size (colours, 2));
   for d = 1:3
     R(:, d) = reshape (wa * P(F(:, 1), d)' + wb * P(F(:, 2), d)' + wc * P(F(:, 3), d)', [], 1);
   end
-  for d = 1:columns (colours)
+  for d = 1:size (colours, 2)
     C(:, d) = reshape (wa * colours(F(:, 1), d)' + wb * colours(F(:, 2), d)' + wc * colours(F(:, 3), d)', [], 1);
   end
   G = reshape (permute (tri, [1 3 2]) + reshape ((0:nf-1) * n, 1, nf), [], 3);

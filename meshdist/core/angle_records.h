@@ -91,6 +91,9 @@ struct AngleBuilder {
   int32_t* neighbourHead;  // vertexCount, -1 for an empty list
   int32_t* neighbourTail;
   int32_t* neighbourCount;
+  // neighbourMark[w] == currentVertex exactly when w is in the current
+  // vertex's list, so the corner walk's duplicate test costs one read.
+  int32_t* neighbourMark;  // vertexCount
   bool outOfMemory;
   UnfoldingStatistics* statistics;  // may be null
 };

@@ -4,28 +4,18 @@
 
 bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
                             int32_t* face, int32_t* third) {
-  const int32_t* listA = geometry->vertexTriangles + geometry->triangleStart[a];
-  const int32_t* listB = geometry->vertexTriangles + geometry->triangleStart[b];
-  const int32_t countA = geometryTriangleCount(geometry, a);
-  const int32_t countB = geometryTriangleCount(geometry, b);
-  for (int32_t i = 0; i < countA; ++i) {
-    const int32_t candidate = listA[i];
-    if (candidate == excluded) continue;
-    for (int32_t j = 0; j < countB; ++j) {
-      if (listB[j] != candidate) continue;
-      const int32_t* f = geometry->triangles[candidate].vertices;
-      if (f[0] == a) {
-        *third = f[1] == b ? f[2] : f[1];
-      } else if (f[1] == a) {
-        *third = f[0] == b ? f[2] : f[0];
-      } else {
-        *third = f[0] == b ? f[1] : f[0];
-      }
-      *face = candidate;
-      return true;
-    }
+  int32_t candidate;
+  if (!geometryFindSharedFace(geometry, excluded, a, b, &candidate)) return false;
+  const int32_t* f = geometry->triangles[candidate].vertices;
+  if (f[0] == a) {
+    *third = f[1] == b ? f[2] : f[1];
+  } else if (f[1] == a) {
+    *third = f[0] == b ? f[2] : f[0];
+  } else {
+    *third = f[0] == b ? f[1] : f[0];
   }
-  return false;
+  *face = candidate;
+  return true;
 }
 
 UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o, int32_t a0,

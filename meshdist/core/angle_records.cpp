@@ -95,6 +95,7 @@ bool builderInit(AngleBuilder* builder, const MeshGeometry* geometry) {
     builder->neighbourCount[v] = 0;
     builder->neighbourMark[v] = NO_VERTEX;
   }
+  builder->walkStepsLeft = walkBudget(geometry->faceCount);
   return true;
 }
 
@@ -151,11 +152,16 @@ void walkVertexCorners(AngleBuilder* builder, int32_t v) {
     const double lengthB = vertexDistance(geometry, v, b);
     const double cosine = cornerDot(geometry, v, a, b) / lengthA / lengthB;
     if (cosine < 0) {
-      const UnfoldingResult walk = splitObtuseAngle(builder, face, v, a, b);
+      const int32_t stepLimit = walkStepLimit(builder->walkStepsLeft);
+      const UnfoldingResult walk = splitObtuseAngle(builder, face, v, a, b, stepLimit);
+      builder->walkStepsLeft = walkStepsLeftAfter(builder->walkStepsLeft, walk.steps);
       if (UnfoldingStatistics* statistics = builder->statistics) {
         statistics->walks += 1;
         statistics->splits += walk.outcome == UnfoldingOutcome::SPLIT;
         statistics->stepLimitReached += walk.outcome == UnfoldingOutcome::STEP_LIMIT;
+        statistics->periodic += walk.outcome == UnfoldingOutcome::PERIODIC;
+        statistics->shortened += stepLimit < MAX_UNFOLDING_STEPS;
+        statistics->steps += walk.steps;
         if (walk.steps > statistics->longestWalk) statistics->longestWalk = walk.steps;
       }
     } else {

@@ -248,31 +248,6 @@ int32_t addVertex(TestMesh* mesh, double x, double y, double z) {
   return mesh->vertexCount++;
 }
 
-TestMesh makeLatitudeLongitudeSphere(int32_t latitudes, int32_t longitudes) {
-  TestMesh mesh;
-  const double pi = std::acos(-1.0);
-  const int32_t north = addVertex(&mesh, 0, 0, 1);
-  for (int32_t i = 1; i < latitudes; ++i) {
-    double theta = pi * i / latitudes;
-    for (int32_t j = 0; j < longitudes; ++j) {
-      double phi = 2 * pi * j / longitudes;
-      addVertex(&mesh, std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
-    }
-  }
-  const int32_t south = addVertex(&mesh, 0, 0, -1);
-  auto ring = [&](int32_t i, int32_t j) { return 1 + (i - 1) * longitudes + (j % longitudes); };
-  std::vector<FaceTriple> faces;
-  for (int32_t j = 0; j < longitudes; ++j) faces.push_back({north, ring(1, j), ring(1, j + 1)});
-  for (int32_t i = 1; i + 1 < latitudes; ++i)
-    for (int32_t j = 0; j < longitudes; ++j) {
-      faces.push_back({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
-      faces.push_back({ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
-    }
-  for (int32_t j = 0; j < longitudes; ++j) faces.push_back({south, ring(latitudes - 1, j + 1), ring(latitudes - 1, j)});
-  setFaces(&mesh, faces);
-  return mesh;
-}
-
 std::vector<NamedMesh> comparisonMeshes() {
   std::vector<NamedMesh> meshes;
   for (int s = 0; s <= 4; ++s) meshes.push_back({"icosphere " + std::to_string(s), makeIcosphere(s)});

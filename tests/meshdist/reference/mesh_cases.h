@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_meshes.h"
 #include "test_meshes.h"
 
 struct NamedMesh {
@@ -21,9 +22,6 @@ struct FaceTriple {
 std::vector<FaceTriple> facesOf(const TestMesh& mesh);
 void setFaces(TestMesh* mesh, const std::vector<FaceTriple>& faces);
 int32_t addVertex(TestMesh* mesh, double x, double y, double z);
-
-// Latitude-longitude sphere: each pole is named by `longitudes` faces.
-TestMesh makeLatitudeLongitudeSphere(int32_t latitudes, int32_t longitudes);
 
 // The fixed table of the comparison: clean, bent, noisy and messy meshes.
 std::vector<NamedMesh> comparisonMeshes();

@@ -160,7 +160,7 @@ void walkVertexCorners(AngleBuilder* builder, int32_t v) {
         statistics->splits += walk.outcome == UnfoldingOutcome::SPLIT;
         statistics->stepLimitReached += walk.outcome == UnfoldingOutcome::STEP_LIMIT;
         statistics->periodic += walk.outcome == UnfoldingOutcome::PERIODIC;
-        statistics->shortened += stepLimit < MAX_UNFOLDING_STEPS;
+        statistics->shortened += stepLimit < MAX_UNFOLDING_STEPS && walk.outcome == UnfoldingOutcome::STEP_LIMIT;
         statistics->steps += walk.steps;
         if (walk.steps > statistics->longestWalk) statistics->longestWalk = walk.steps;
       }

@@ -76,7 +76,7 @@ struct UnfoldingStatistics {
   int64_t splits;
   int64_t stepLimitReached;
   int64_t periodic;       // walks ended because their state repeated
-  int64_t shortened;      // walks whose limit the spent budget lowered
+  int64_t shortened;      // walks ended at a limit the spent budget had lowered
   int64_t steps;          // candidates tested by all walks
   int32_t longestWalk;    // candidates tested by the longest walk
 };

@@ -20,15 +20,16 @@ constexpr int32_t MAX_UNFOLDING_STEPS = 1000000;
 // is WALK_BUDGET_BASE + WALK_BUDGET_PER_FACE * faceCount, each walk (in the
 // build's corner order) may test min(MAX_UNFOLDING_STEPS, max(WALK_STEP_FLOOR,
 // what is left)) candidates, and what it tested is taken from what is left.
-// The walks of ordinary meshes test about one candidate per face, so the
-// limit of a walk only falls below MAX_UNFOLDING_STEPS on meshes whose walks
-// have already tested WALK_BUDGET_PER_FACE candidates per face; the base lets
-// a small mesh run one walk as long as any walk may, and the floor lets the
-// short walks elsewhere in a mesh still split once a hostile part of it has
-// spent the budget. All walks together test at most
-// WALK_BUDGET_BASE + WALK_BUDGET_PER_FACE * faceCount + WALK_STEP_FLOOR * 3 * faceCount.
-constexpr int64_t WALK_BUDGET_BASE = MAX_UNFOLDING_STEPS;
-constexpr int64_t WALK_BUDGET_PER_FACE = 16;
+// The walks of ordinary meshes test about one candidate per face (a few on
+// cones of high valence), so the budget only cuts walks of meshes whose
+// walks together test more than the base and eight candidates per face; the
+// base lets a small mesh run one long walk (a corner a hair short of 180
+// degrees laps a small sphere in 35000 steps), and the floor lets the short
+// walks elsewhere in a mesh still split once a hostile part of it has spent
+// the budget. All walks together test at most
+// WALK_BUDGET_BASE + WALK_BUDGET_PER_FACE * faceCount + WALK_STEP_FLOOR * (obtuse corners).
+constexpr int64_t WALK_BUDGET_BASE = 65536;
+constexpr int64_t WALK_BUDGET_PER_FACE = 8;
 constexpr int32_t WALK_STEP_FLOOR = 4;
 
 inline int64_t walkBudget(int32_t faceCount) { return WALK_BUDGET_BASE + WALK_BUDGET_PER_FACE * faceCount; }

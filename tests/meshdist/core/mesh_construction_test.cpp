@@ -154,7 +154,7 @@ TEST(MeshConstructionHighValence, FansMarchFromHubAndRim) {
   const struct {
     const char* name;
     TestMesh mesh;
-  } cases[] = {{"polygon fan", makePolygonFan(600)},
+  } cases[] = {{"polygon fan", makePolygonFan(200)},
                {"polygon fan whose walks spend the budget", makePolygonFan(3000)},
                {"disc fan", makeDiscFan(2000)},
                {"cone", makeConeFan(2000, 5)}};
@@ -214,11 +214,11 @@ TEST(MeshConstructionHighValence, WalksThatRepeatThemselvesEndAtOnce) {
 // past what the budget allows. The walks together must stay within it (plus
 // the floor of every later walk), and those still within it are not cut.
 TEST(MeshConstructionHighValence, WalksOfOneBuildStayWithinTheBudget) {
-  for (int32_t faces : {1000, 4000}) {
+  for (int32_t faces : {400, 4000}) {
     const UnfoldingStatistics statistics = walkStatistics(makePolygonFan(faces));
-    EXPECT_LE(statistics.steps, walkBudget(faces) + int64_t{WALK_STEP_FLOOR} * 3 * faces) << faces;
+    EXPECT_LE(statistics.steps, walkBudget(faces) + int64_t{WALK_STEP_FLOOR} * statistics.walks) << faces;
     EXPECT_EQ(statistics.stepLimitReached > 0, faces == 4000) << faces;
-    EXPECT_EQ(statistics.splits == statistics.walks, faces == 1000) << faces;
+    EXPECT_EQ(statistics.splits == statistics.walks, faces == 400) << faces;
   }
 }
 

@@ -84,6 +84,7 @@ TEST(CoreMatchesReferenceWalks, WalkThatNeverEnds) {
   const DistanceColumns initial = allColumns(named.mesh, 28);
   reference::BuildOptions longer;
   longer.unfoldingStepLimit = 2 * unfoldingStepLimit();
+  longer.walkBudgetBase = INT64_MAX / 2;
   DistanceColumns cutEarly = referenceMarches(named.mesh, initial);
   DistanceColumns cutLate = referenceMarches(named.mesh, initial, longer);
   for (size_t c = 0; c < initial.size(); ++c) {

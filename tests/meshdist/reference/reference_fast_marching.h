@@ -21,8 +21,8 @@ constexpr int32_t DEFAULT_UNFOLDING_STEP_LIMIT = 1000000;
 // candidates: a walk may test no more than what is left of it, but always at
 // least WALK_STEP_FLOOR, and never more than the step limit. The production
 // build uses the same rule.
-constexpr int64_t WALK_BUDGET_BASE = 1000000;
-constexpr int64_t WALK_BUDGET_PER_FACE = 16;
+constexpr int64_t WALK_BUDGET_BASE = 65536;
+constexpr int64_t WALK_BUDGET_PER_FACE = 8;
 constexpr int32_t WALK_STEP_FLOOR = 4;
 
 struct Angle {

@@ -27,7 +27,15 @@ bool cornerFaceBefore(const CornerFace& p, const CornerFace& q) {
 const CornerFace* firstCornerFace(const MeshGeometry* geometry, int32_t v, int32_t other) {
   const CornerFace* begin = geometry->cornerFaces + geometry->cornerFaceStart[v];
   const CornerFace* end = geometry->cornerFaces + geometry->cornerFaceStart[v + 1];
-  return std::lower_bound(begin, end, CornerFace{other, INT32_MIN}, cornerFaceBefore);
+  // A plain halving search on the other corner alone, without branches.
+  const CornerFace* first = begin;
+  size_t count = static_cast<size_t>(end - begin);
+  while (count > 1) {
+    const size_t half = count / 2;
+    first = first[half - 1].other < other ? first + half : first;
+    count -= half;
+  }
+  return count == 1 && first->other < other ? first + 1 : first;
 }
 
 const CornerFace* cornerFaceEnd(const MeshGeometry* geometry, int32_t v) {

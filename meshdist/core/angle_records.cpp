@@ -5,15 +5,6 @@
 
 #include "obtuse_unfolding.h"
 
-double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
-  if (a == NO_VERTEX || b == NO_VERTEX) return FAR_DISTANCE;
-  const VertexCoordinates& pa = geometry->coordinates[a];
-  const VertexCoordinates& pb = geometry->coordinates[b];
-  const double dx = pb.x - pa.x;
-  const double dy = pb.y - pa.y;
-  const double dz = pb.z - pa.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 namespace {
 

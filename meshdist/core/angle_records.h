@@ -2,6 +2,7 @@
 // geometric functions, and the coefficients of the two-point update.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core_memory.h"
@@ -40,7 +41,17 @@ struct Angle {
 double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b);
 
 // Euclidean distance of two vertices; FAR_DISTANCE when either is NO_VERTEX.
-double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b);
+// The same bits either way round. Inline: the corner walk calls it at
+// every step.
+inline double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
+  if (a == NO_VERTEX || b == NO_VERTEX) return FAR_DISTANCE;
+  const VertexCoordinates& pa = geometry->coordinates[a];
+  const VertexCoordinates& pb = geometry->coordinates[b];
+  const double dx = pb.x - pa.x;
+  const double dy = pb.y - pa.y;
+  const double dz = pb.z - pa.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // The coefficient pass for one record.
 inline Angle angleComplete(const AngleSides& sides) {

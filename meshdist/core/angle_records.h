@@ -2,6 +2,7 @@
 // geometric functions, and the coefficients of the two-point update.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core_memory.h"
@@ -40,7 +41,17 @@ struct Angle {
 double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b);
 
 // Euclidean distance of two vertices; FAR_DISTANCE when either is NO_VERTEX.
-double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b);
+// The same bits either way round. Inline: the corner walk calls it at
+// every step.
+inline double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
+  if (a == NO_VERTEX || b == NO_VERTEX) return FAR_DISTANCE;
+  const VertexCoordinates& pa = geometry->coordinates[a];
+  const VertexCoordinates& pb = geometry->coordinates[b];
+  const double dx = pb.x - pa.x;
+  const double dy = pb.y - pa.y;
+  const double dz = pb.z - pa.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // The coefficient pass for one record.
 inline Angle angleComplete(const AngleSides& sides) {
@@ -75,7 +86,10 @@ struct UnfoldingStatistics {
   int64_t walks;
   int64_t splits;
   int64_t stepLimitReached;
-  int32_t longestWalk;  // candidates tested by the longest walk
+  int64_t periodic;       // walks ended because their state repeated
+  int64_t shortened;      // walks ended at a limit the spent budget had lowered
+  int64_t steps;          // candidates tested by all walks
+  int32_t longestWalk;    // candidates tested by the longest walk
 };
 
 // The lists while they are built. Records are appended only to the vertex
@@ -91,6 +105,10 @@ struct AngleBuilder {
   int32_t* neighbourHead;  // vertexCount, -1 for an empty list
   int32_t* neighbourTail;
   int32_t* neighbourCount;
+  // neighbourMark[w] == currentVertex exactly when w is in the current
+  // vertex's list, so the corner walk's duplicate test costs one read.
+  int32_t* neighbourMark;  // vertexCount
+  int64_t walkStepsLeft;   // of the build's walk budget
   bool outOfMemory;
   UnfoldingStatistics* statistics;  // may be null
 };

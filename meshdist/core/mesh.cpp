@@ -22,12 +22,17 @@ void marchStateDestroy(MarchState* state) {
   state->distance = nullptr;
 }
 
-void meshDestroy(Mesh* mesh) {
-  if (!mesh) return;
+void meshReleaseContents(Mesh* mesh) {
   marchStateDestroy(&mesh->work);
   coreRelease(mesh->angleShapes);
   coreRelease(mesh->stream);
   coreRelease(mesh->streamStart);
+  *mesh = Mesh{};
+}
+
+void meshDestroy(Mesh* mesh) {
+  if (!mesh) return;
+  meshReleaseContents(mesh);
   coreRelease(mesh);
 }
 

@@ -15,7 +15,7 @@ function [F, x, y, z] = meshdist_read_ply (file)
   %
   % See also meshdist_read_mesh.
   reader = 'meshdist_read_ply';
-  bytes = read_bytes (file, reader);
+  bytes = read_mesh_file (file, reader);
   [header, body_start, header_lines] = split_header (bytes, file, reader);
   elements = parse_header (header, file, reader);
   iv = find (strcmp ({elements.name}, 'vertex'), 1);
@@ -65,18 +65,6 @@ function [F, x, y, z] = meshdist_read_ply (file)
   x = V(:, 1);
   y = V(:, 2);
   z = V(:, 3);
-end
-
-function bytes = read_bytes (file, reader)
-  if ~(ischar (file) && isrow (file))
-    error ('meshdist:badMeshFile', '%s: the file name must be a character row', reader);
-  end
-  [fid, msg] = fopen (file, 'r');
-  if fid < 0
-    error ('meshdist:badMeshFile', '%s: cannot open %s: %s', reader, file, msg);
-  end
-  bytes = fread (fid, Inf, '*uint8')';
-  fclose (fid);
 end
 
 function [header, body_start, count] = split_header (bytes, file, reader)

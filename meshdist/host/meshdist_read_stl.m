@@ -16,15 +16,7 @@ function [F, x, y, z] = meshdist_read_stl (file)
   %
   % See also meshdist_read_mesh.
   reader = 'meshdist_read_stl';
-  if ~(ischar (file) && isrow (file))
-    error ('meshdist:badMeshFile', '%s: the file name must be a character row', reader);
-  end
-  [fid, msg] = fopen (file, 'r');
-  if fid < 0
-    error ('meshdist:badMeshFile', '%s: cannot open %s: %s', reader, file, msg);
-  end
-  bytes = fread (fid, Inf, '*uint8')';
-  fclose (fid);
+  bytes = read_mesh_file (file, reader);
 
   binary = false;
   if numel (bytes) >= 84

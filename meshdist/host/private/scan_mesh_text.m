@@ -9,15 +9,7 @@ function scan = scan_mesh_text (file, reader)
   %   scan.last(k)       offset of line k's last character (before "\n")
   %   scan.tokens(k)     number of blank-separated tokens on line k
   %   scan.keyword(k)    offset of line k's first token (0 if none)
-  if ~(ischar (file) && isrow (file))
-    error ('meshdist:badMeshFile', '%s: the file name must be a character row', reader);
-  end
-  [fid, msg] = fopen (file, 'r');
-  if fid < 0
-    error ('meshdist:badMeshFile', '%s: cannot open %s: %s', reader, file, msg);
-  end
-  text = fread (fid, Inf, '*char')';
-  fclose (fid);
+  text = char (read_mesh_file (file, reader));
 
   newline_char = char (10);
   text = regexprep (text, '\r\n?', newline_char);

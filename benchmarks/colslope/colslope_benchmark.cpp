@@ -68,13 +68,17 @@ std::unique_ptr<double[]> freshArray(int64_t count) {
 }
 
 // One call of colslope as the module makes it: zero-filled scratch from
-// calloc, both passes, release.
+// calloc, the operand panels, both passes, release.
 void runColslope(const Problem& p, double* s) {
   double* weights = static_cast<double*>(std::calloc(static_cast<size_t>(p.n) + 1, sizeof(double)));
   double* residual =
       static_cast<double*>(std::calloc(static_cast<size_t>(p.m * p.n) + 1, sizeof(double)));
-  computeResidualAndWeights(residual, weights, p.m, p.n, p.a.data(), p.b.data(), p.c.data());
-  computeGradient(residual, weights, s, p.m, p.n, p.a.data());
+  KernelPanels panels;
+  if (!kernelPanelsCreate(&panels)) std::abort();
+  computeResidualAndWeights(panels, residual, weights, p.m, p.n, p.a.data(), p.b.data(),
+                            p.c.data());
+  computeGradient(panels, residual, weights, s, p.m, p.n, p.a.data());
+  kernelPanelsDestroy(&panels);
   std::free(residual);
   std::free(weights);
 }

@@ -10,6 +10,7 @@
 
 #include "colslope_kernels.h"
 #include "colslope_reference.h"
+#include "kernel_variants.h"
 
 namespace {
 
@@ -40,14 +41,23 @@ Problem randomProblem(int64_t m, int64_t n, uint64_t seed) {
   return p;
 }
 
+// Both passes with the variant panels created now would use (the best the
+// processor runs, unless a test forced another).
 ColslopeResult runKernels(const Problem& p) {
   ColslopeResult out;
   out.residual.assign(static_cast<size_t>(p.m * p.n), UNWRITTEN);
   out.weights.assign(static_cast<size_t>(p.n), UNWRITTEN);
   out.s.assign(static_cast<size_t>(p.m * p.m), UNWRITTEN);
-  computeResidualAndWeights(out.residual.data(), out.weights.data(), p.m, p.n, p.a.data(),
+  KernelPanels panels;
+  if (!kernelPanelsCreate(&panels)) {
+    ADD_FAILURE() << "no memory for the panels";
+    return out;
+  }
+  computeResidualAndWeights(panels, out.residual.data(), out.weights.data(), p.m, p.n, p.a.data(),
                             p.b.data(), p.c.data());
-  computeGradient(out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n, p.a.data());
+  computeGradient(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
+                  p.a.data());
+  kernelPanelsDestroy(&panels);
   return out;
 }
 
@@ -109,38 +119,89 @@ TEST(ColslopeKernels, NoRowsGivesInfiniteWeightsAndEmptyGradient) {
   EXPECT_TRUE(out.s.empty());
 }
 
-// Sizes around the tile edges, the shifted last tile, the summation stretch
-// (384 terms), the panel groups (96 rows) and the parallel block lengths
-// (short and long indices, one and several rounds of blocks); primes included.
-TEST(ColslopeKernels, SameBitsAsPlainEvaluationOnAwkwardSizes) {
-  const int64_t sizes[][2] = {{1, 1},   {1, 9},   {9, 1},    {3, 5},    {7, 7},   {8, 8},
-                              {8, 13},  {15, 4},  {16, 16},  {17, 29},  {23, 1},  {31, 37},
-                              {33, 12}, {47, 25}, {61, 97},  {97, 200}, {128, 3}, {255, 31},
-                              {256, 11}, {257, 13}, {263, 301}, {41, 3001}, {389, 37},
-                              {384, 5},  {385, 19},  {20, 385}, {13, 769},  {9, 4500}};
-  uint64_t seed = 10;
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);
-    const Problem p = randomProblem(size[0], size[1], ++seed);
-    expectSameBits(runKernels(p), referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+const KernelVariantId EVERY_VARIANT[] = {KernelVariantId::BASELINE, KernelVariantId::AVX2,
+                                         KernelVariantId::AVX512};
+
+// Runs body once with each variant the processor can run forced, then
+// restores the automatic choice. Returns how many variants ran.
+template <class Body>
+int forEachRunnableVariant(Body body) {
+  int ran = 0;
+  for (KernelVariantId id : EVERY_VARIANT) {
+    if (!kernelVariantForce(id)) continue;
+    SCOPED_TRACE(testing::Message() << "kernel variant " << kernelVariantName());
+    body();
+    ++ran;
   }
+  kernelVariantForce(KernelVariantId::BEST);
+  return ran;
 }
 
-TEST(ColslopeKernels, SameBitsForOneThreeAndAllThreads) {
-  const int64_t sizes[][2] = {{37, 1003}, {300, 290}, {1000, 40}};
-  const int allThreads = omp_get_max_threads();
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);
-    const Problem p = randomProblem(size[0], size[1], 99);
-    omp_set_num_threads(1);
-    const ColslopeResult one = runKernels(p);
-    omp_set_num_threads(3);
-    const ColslopeResult three = runKernels(p);
-    omp_set_num_threads(allThreads);
-    const ColslopeResult all = runKernels(p);
-    expectSameBits(three, one);
-    expectSameBits(all, one);
+TEST(ColslopeKernelVariants, OnlyVariantsTheProcessorRunsCanBeForced) {
+  const char* best = kernelVariantName();
+  EXPECT_TRUE(kernelVariantRunnable(KernelVariantId::BASELINE));
+  for (KernelVariantId id : EVERY_VARIANT) {
+    const bool runnable = kernelVariantRunnable(id);
+    EXPECT_EQ(kernelVariantForce(id), runnable);
+    // A refused variant leaves the previous choice in place.
+    if (!runnable) {
+      EXPECT_STREQ(kernelVariantName(), "baseline");
+    }
+    kernelVariantForce(KernelVariantId::BASELINE);
   }
+  kernelVariantForce(KernelVariantId::BEST);
+  EXPECT_STREQ(kernelVariantName(), best);
+  // The automatic choice is the widest the processor runs.
+  const char* widest = kernelVariantRunnable(KernelVariantId::AVX512) ? "avx512"
+                       : kernelVariantRunnable(KernelVariantId::AVX2) ? "avx2"
+                                                                      : "baseline";
+  EXPECT_STREQ(best, widest);
+}
+
+// Sizes around the tile edges of every variant (4, 8 and 16 rows; 6 and 12
+// columns), the shifted last row tile, the summation stretch (256 terms),
+// the row groups (24, 48 and 96 rows), the column blocks (126 and 120
+// columns) and rows shorter than one vector; primes included. Every variant
+// the processor runs must give the bits of plain evaluation.
+TEST(ColslopeKernels, EveryVariantGivesTheBitsOfPlainEvaluationOnAwkwardSizes) {
+  const int64_t sizes[][2] = {{1, 1},    {1, 9},    {9, 1},    {3, 5},     {7, 7},    {8, 8},
+                              {8, 13},   {15, 4},   {16, 16},  {17, 29},   {23, 1},   {31, 37},
+                              {33, 12},  {47, 25},  {49, 127}, {61, 97},   {97, 200}, {128, 3},
+                              {255, 31}, {256, 11}, {257, 13}, {263, 301}, {41, 3001}, {389, 37},
+                              {5, 121},  {6, 253},  {20, 257}, {13, 769},  {9, 4500}, {121, 126}};
+  const int ran = forEachRunnableVariant([&] {
+    uint64_t seed = 10;
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);
+      const Problem p = randomProblem(size[0], size[1], ++seed);
+      expectSameBits(runKernels(p),
+                     referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+    }
+  });
+  EXPECT_GE(ran, 1);
+}
+
+// Thread counts that cut the outputs differently (by columns only, or rows
+// as well where there are fewer column tiles than threads), for every
+// variant: the bits stay those of one thread.
+TEST(ColslopeKernels, SameBitsForEveryThreadCount) {
+  const int64_t sizes[][2] = {{37, 1003}, {300, 6}, {128, 500}, {1000, 40}};
+  const int threadCounts[] = {2, 3, 7, 16};
+  const int allThreads = omp_get_max_threads();
+  forEachRunnableVariant([&] {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);
+      const Problem p = randomProblem(size[0], size[1], 99);
+      omp_set_num_threads(1);
+      const ColslopeResult one = runKernels(p);
+      expectSameBits(one, referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+      for (int threads : threadCounts) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        omp_set_num_threads(threads);
+        expectSameBits(runKernels(p), one);
+      }
+    }
+  });
   omp_set_num_threads(allThreads);
 }
 

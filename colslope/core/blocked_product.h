@@ -223,9 +223,15 @@ void multiplyColumnBlock(const Pass& pass, double* panels, int64_t r0, int64_t r
         const int64_t colStart = c0 + ct * TILE_WIDTH;
         const int64_t width = minLength(TILE_WIDTH, c1 - colStart);
         const double* yPanel = yPanels + ct * DEPTH_BLOCK * TILE_WIDTH;
-        for (int t = 0; t < groupTiles; ++t)
+        for (int t = 0; t < groupTiles; ++t) {
+          // The next tile's partial sums are far away in memory (a column
+          // apart each): ask for them while this tile runs.
+          if (t + 1 < groupTiles && d0 > 0)
+            for (int64_t col = 0; col < width; ++col)
+              prefetchLine(pass.out + rowStarts[t + 1] + m * (colStart + col));
           tiles[width - 1](pass, xPanels + t * DEPTH_BLOCK * ROWS, yPanel, count, rowStarts[t],
                            colStart, d0 == 0, d1 == pass.depth, keepFroms[t]);
+        }
       }
     }
   }

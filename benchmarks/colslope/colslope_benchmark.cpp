@@ -7,7 +7,12 @@
 // OpenBLAS thread counts set here, through omp_set_num_threads and
 // openblas_set_num_threads).
 //
-// COLSLOPE_BENCHMARK_THREADS=n uses n threads in place of all cores.
+// COLSLOPE_BENCHMARK_THREADS=n uses n threads in place of all cores; a list
+// (COLSLOPE_BENCHMARK_THREADS=15,11,7,2) runs each count in turn.
+//
+// Before the runs, the one-core peak of separate vector multiplications and
+// additions is measured on the running processor (multiply_add_peak.cpp); the
+// summary gives every one-thread colslope rate as a share of it.
 //
 // Flop count: 4*M^2*N per call (2*M^2*N multiplications and as many additions).
 #include <benchmark/benchmark.h>
@@ -27,6 +32,8 @@
 #include <vector>
 
 #include "colslope_kernels.h"
+#include "kernel_variants.h"
+#include "multiply_add_peak.h"
 
 namespace {
 
@@ -149,13 +156,15 @@ void benchCall(benchmark::State& state, int sizeIndex, int threads, int contende
   if (found == fastest().end() || best < found->second) fastest()[key] = best;
 }
 
-void printSummary(int allThreads) {
+void printSummary(const std::vector<int>& threadCounts, double peak, int peakLanes) {
   if (fastest().empty()) return;
-  std::printf("\ncolslope summary (fastest call; GFLOP/s counts 4*M^2*N per call)\n");
-  std::printf("%6s %7s %7s %12s %12s %10s %12s %10s %10s %10s\n", "M", "N", "threads",
+  std::printf("\ncolslope summary (fastest call; GFLOP/s counts 4*M^2*N per call; kernels: %s)\n",
+              kernelVariantName());
+  std::printf("one-core peak of separate multiplies and adds (%d lanes): %.1f GFLOP/s\n", peakLanes,
+              peak);
+  std::printf("%6s %7s %7s %12s %12s %10s %12s %10s %10s %10s %8s\n", "M", "N", "threads",
               "colslope ms", "host ms", "host/cols", "products ms", "prod/cols", "cols GF/s",
-              "host GF/s");
-  const int threadCounts[] = {allThreads, 1};
+              "host GF/s", "of peak");
   for (int t : threadCounts) {
     for (int i = 0; i < static_cast<int>(std::size(SIZE_CASES)); ++i) {
       auto get = [&](int contender) {
@@ -172,30 +181,41 @@ void printSummary(int allThreads) {
         std::snprintf(text, sizeof text, format, value);
         return std::string(text);
       };
-      std::printf("%6lld %7lld %7d %12s %12s %10s %12s %10s %10s %10s\n", (long long)sz.m,
+      std::printf("%6lld %7lld %7d %12s %12s %10s %12s %10s %10s %10s %8s\n", (long long)sz.m,
                   (long long)sz.n, t, cell(cols * 1e3, "%.3f", cols > 0).c_str(),
                   cell(host * 1e3, "%.3f", host > 0).c_str(),
                   cell(host / cols, "%.2f", cols > 0 && host > 0).c_str(),
                   cell(prod * 1e3, "%.3f", prod > 0).c_str(),
                   cell(prod / cols, "%.2f", cols > 0 && prod > 0).c_str(),
                   cell(gflop / cols, "%.1f", cols > 0).c_str(),
-                  cell(gflop / host, "%.1f", host > 0).c_str());
+                  cell(gflop / host, "%.1f", host > 0).c_str(),
+                  cell(100.0 * gflop / cols / peak, "%.0f%%", t == 1 && cols > 0 && peak > 0).c_str());
     }
   }
-  std::printf("\ntargets: all threads host/cols >= 3 for M <= 128 and >= 1.5 at M = N = 2000, 4000;"
-              " one thread host/cols >= 1 everywhere\n");
+  std::printf("\ntargets: all threads host/cols >= 3 for M <= 128 and >= 1.5 at M = N = 2000, 4000,"
+              " >= 1 everywhere; one thread host/cols >= 1 everywhere and >= 90%% of peak at"
+              " M >= 1000\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // COLSLOPE_BENCHMARK_THREADS replaces the all-cores count, e.g. to leave
-  // cores free on a shared machine.
-  int allThreads = omp_get_num_procs();
-  if (const char* text = std::getenv("COLSLOPE_BENCHMARK_THREADS"))
-    if (std::atoi(text) > 0) allThreads = std::atoi(text);
+  // cores free on a shared machine; one thread always runs as well.
+  std::vector<int> threadCounts;
+  if (const char* text = std::getenv("COLSLOPE_BENCHMARK_THREADS")) {
+    for (const char* p = text; *p != '\0';) {
+      char* end = nullptr;
+      const long count = std::strtol(p, &end, 10);
+      if (end == p) break;
+      if (count > 1) threadCounts.push_back(static_cast<int>(count));
+      p = *end == ',' ? end + 1 : end;
+    }
+  }
+  if (threadCounts.empty()) threadCounts.push_back(omp_get_num_procs());
+  threadCounts.push_back(1);
   for (int i = 0; i < static_cast<int>(std::size(SIZE_CASES)); ++i) {
-    for (int threads : {allThreads, 1}) {
+    for (int threads : threadCounts) {
       for (int contender = 0; contender < CONTENDER_COUNT; ++contender) {
         const std::string name = std::string(CONTENDER_NAMES[contender]) + "/M=" +
                                  std::to_string(SIZE_CASES[i].m) + "/N=" +
@@ -207,10 +227,12 @@ int main(int argc, char** argv) {
       }
     }
   }
+  int peakLanes = 0;
+  const double peak = measureMultiplyAddPeak(5, &peakLanes);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  printSummary(allThreads);
+  printSummary(threadCounts, peak, peakLanes);
   return 0;
 }

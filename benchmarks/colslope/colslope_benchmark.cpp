@@ -82,9 +82,7 @@ void runColslope(const Problem& p, double* s) {
       static_cast<double*>(std::calloc(static_cast<size_t>(p.m * p.n) + 1, sizeof(double)));
   KernelPanels panels;
   if (!kernelPanelsCreate(&panels)) std::abort();
-  computeResidualAndWeights(panels, residual, weights, p.m, p.n, p.a.data(), p.b.data(),
-                            p.c.data());
-  computeGradient(panels, residual, weights, s, p.m, p.n, p.a.data());
+  computeColslope(panels, residual, weights, s, p.m, p.n, p.a.data(), p.b.data(), p.c.data());
   kernelPanelsDestroy(&panels);
   std::free(residual);
   std::free(weights);

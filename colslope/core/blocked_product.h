@@ -15,8 +15,11 @@
 // holds it exactly. Vector width and blocking therefore change no bits.
 
 // Residual pass: R = C*A - B, then the column weights.
+// A sweep may run it on one block of columns at a time (out, a, b and
+// weights then start at the block).
 struct ResidualPass {
   static constexpr bool SUBTRACTS = true;
+  static constexpr bool continues = false;
   double* out;      // the residual
   const double* x;  // C
   const double* a;
@@ -64,6 +67,9 @@ struct ResidualPass {
 
 // Gradient pass: S = R * T' with T(k,l) = A(k,l)*w(l), each factor rounded
 // once as the sum uses it (R(i,l)*t and t*R(i,l) are the same double).
+//
+// A sweep may run it on one stretch of terms l at a time (x, a and weights
+// then start at the stretch): `continues` says the sums go on from S.
 struct GradientPass {
   static constexpr bool SUBTRACTS = false;
   double* out;      // S
@@ -71,8 +77,9 @@ struct GradientPass {
   const double* a;
   const double* weights;
   int64_t rows;  // m
-  int64_t depth;  // n
+  int64_t depth;  // n, or the stretch's length
   int64_t columns;  // m
+  bool continues;
 
   // t(colStart + col, l) for l in [d0, d0 + count): runs of a column of A.
   void packBroadcast(double* panel, int64_t d0, int64_t count, int64_t colStart,
@@ -230,7 +237,7 @@ void multiplyColumnBlock(const Pass& pass, double* panels, int64_t r0, int64_t r
             for (int64_t col = 0; col < width; ++col)
               prefetchLine(pass.out + rowStarts[t + 1] + m * (colStart + col));
           tiles[width - 1](pass, xPanels + t * DEPTH_BLOCK * ROWS, yPanel, count, rowStarts[t],
-                           colStart, d0 == 0, d1 == pass.depth, keepFroms[t]);
+                           colStart, d0 == 0 && !pass.continues, d1 == pass.depth, keepFroms[t]);
         }
       }
     }
@@ -243,7 +250,7 @@ void multiplyScalar(const Pass& pass, int64_t r0, int64_t r1, int64_t c0, int64_
   const int64_t m = pass.rows;
   for (int64_t p = c0; p < c1; ++p) {
     for (int64_t j = r0; j < r1; ++j) {
-      double acc = 0.0;
+      double acc = pass.continues ? pass.out[j + m * p] : 0.0;
       for (int64_t d = 0; d < pass.depth; ++d) acc = acc + pass.x[j + m * d] * pass.broadcastValue(d, p);
       if (Pass::SUBTRACTS) acc = acc - pass.subtrahend()[j + m * p];
       pass.out[j + m * p] = acc;
@@ -262,8 +269,9 @@ void multiplyShare(const Pass& pass, double* panels, int64_t r0, int64_t r1, int
     if (pass.depth == 0) {
       // No terms: every sum stays +0.0 (only the gradient has none; the
       // residual then has no rows either).
-      for (int64_t p = b0; p < b1; ++p)
-        for (int64_t j = r0; j < r1; ++j) pass.out[j + pass.rows * p] = 0.0;
+      if (!pass.continues)
+        for (int64_t p = b0; p < b1; ++p)
+          for (int64_t j = r0; j < r1; ++j) pass.out[j + pass.rows * p] = 0.0;
     } else if (pass.rows >= TILE_ROWS) {
       multiplyColumnBlock<Pass, TILE_VECTORS>(pass, panels, r0, r1, b0, b1);
     } else if (pass.rows >= VECTOR_WIDTH) {
@@ -296,43 +304,42 @@ inline ShareGrid chooseShareGrid(int team, int64_t rowTiles, int64_t colTiles) {
   return best;
 }
 
-// One parallel region: every thread of the team that runs takes one share, so
-// with one thread the whole product is one share. The tiles a share holds and
-// the order of its terms fix each element's roundings, not the share.
+// This thread's share of one pass, inside a parallel region of `team`
+// threads: every thread takes one share, so with one thread the whole product
+// is one share. The tiles a share holds and the order of its terms fix each
+// element's roundings, not the share. Every thread of the team must call it.
 template <class Pass>
-void runPass(const KernelPanels& panels, const Pass& pass) {
+void runShare(const KernelPanels& panels, const Pass& pass, int me, int team) {
   if (pass.columns <= 0) return;
   // Full row tiles; the rows after the last full tile join the last share.
   const int64_t rowTiles = pass.rows >= TILE_ROWS ? pass.rows / TILE_ROWS : 1;
   const int64_t colTiles = (pass.columns + TILE_WIDTH - 1) / TILE_WIDTH;
-
-#pragma omp parallel num_threads(panels.threads)
-  {
-    const int team = omp_get_num_threads();
-    const int me = omp_get_thread_num();
-    const ShareGrid grid = chooseShareGrid(team, rowTiles, colTiles);
-    const bool wholeColumns = grid.rowParts == 1;
-    if (me < grid.rowParts * grid.colParts) {
-      const int rp = me / grid.colParts;
-      const int cp = me % grid.colParts;
-      const int64_t rt0 = rowTiles * rp / grid.rowParts;
-      const int64_t rt1 = rowTiles * (rp + 1) / grid.rowParts;
-      const int64_t r0 = grid.rowParts == 1 ? 0 : rt0 * TILE_ROWS;
-      const int64_t r1 = rp == grid.rowParts - 1 ? pass.rows : rt1 * TILE_ROWS;
-      const int64_t c0 = colTiles * cp / grid.colParts * TILE_WIDTH;
-      const int64_t c1 = minLength(pass.columns, colTiles * (cp + 1) / grid.colParts * TILE_WIDTH);
-      if (c0 < c1)
-        multiplyShare(pass, panels.data + me * panels.doublesPerThread, r0, r1, c0, c1,
-                      wholeColumns);
-    }
-    if (!wholeColumns) {
-      // Columns split over several threads are finished once all are done.
-#pragma omp barrier
-      const int64_t i0 = pass.columns * me / team;
-      const int64_t i1 = pass.columns * (me + 1) / team;
-      pass.finishColumns(i0, i1);
-    }
+  const ShareGrid grid = chooseShareGrid(team, rowTiles, colTiles);
+  const bool wholeColumns = grid.rowParts == 1;
+  if (me < grid.rowParts * grid.colParts) {
+    const int rp = me / grid.colParts;
+    const int cp = me % grid.colParts;
+    const int64_t r0 = rowTiles * rp / grid.rowParts * TILE_ROWS;
+    const int64_t r1 =
+        rp == grid.rowParts - 1 ? pass.rows : rowTiles * (rp + 1) / grid.rowParts * TILE_ROWS;
+    const int64_t c0 = colTiles * cp / grid.colParts * TILE_WIDTH;
+    const int64_t c1 = minLength(pass.columns, colTiles * (cp + 1) / grid.colParts * TILE_WIDTH);
+    if (c0 < c1)
+      multiplyShare(pass, panels.data + me * panels.doublesPerThread, r0, r1, c0, c1,
+                    wholeColumns);
   }
+  if (!wholeColumns) {
+    // Columns split over several threads are finished once all are done.
+#pragma omp barrier
+    pass.finishColumns(pass.columns * me / team, pass.columns * (me + 1) / team);
+  }
+}
+
+template <class Pass>
+void runPass(const KernelPanels& panels, const Pass& pass) {
+  if (pass.columns <= 0) return;
+#pragma omp parallel num_threads(panels.threads)
+  runShare(panels, pass, omp_get_thread_num(), omp_get_num_threads());
 }
 
 void runResidualPass(const KernelPanels& panels, double* residual, double* weights, int64_t m,
@@ -344,5 +351,48 @@ void runResidualPass(const KernelPanels& panels, double* residual, double* weigh
 void runGradientPass(const KernelPanels& panels, const double* residual, const double* weights,
                      double* s, int64_t m, int64_t n, const double* a) {
   if (n < 0) n = 0;
-  runPass(panels, GradientPass{s, residual, a, weights, m, n, m});
+  runPass(panels, GradientPass{s, residual, a, weights, m, n, m, false});
+}
+
+// Both passes in one sweep over blocks of columns: each block's residual and
+// weights are made, then every sum of S takes the block's terms, while the
+// block is still in cache. Each element of S still adds its terms in
+// ascending order from +0.0, one thread per element, so the bits are those of
+// the two passes. For small M, where the two passes would stream R and A
+// from memory twice.
+void runSweep(const KernelPanels& panels, double* residual, double* weights, double* s,
+              int64_t m, int64_t n, const double* a, const double* b, const double* c) {
+  if (m <= 0 || n <= 0) {
+    runResidualPass(panels, residual, weights, m, n, a, b, c);
+    runGradientPass(panels, residual, weights, s, m, n, a);
+    return;
+  }
+  // Blocks of about SWEEP_BLOCK_BYTES of the residual, whole stretches.
+  int64_t block = SWEEP_BLOCK_BYTES / (8 * m) / DEPTH_BLOCK * DEPTH_BLOCK;
+  if (block < DEPTH_BLOCK) block = DEPTH_BLOCK;
+#pragma omp parallel num_threads(panels.threads)
+  {
+    const int me = omp_get_thread_num();
+    const int team = omp_get_num_threads();
+    for (int64_t l0 = 0; l0 < n; l0 += block) {
+      const int64_t count = minLength(block, n - l0);
+      const int64_t at = m * l0;
+      runShare(panels, ResidualPass{residual + at, c, a + at, b + at, weights + l0, m, m, count},
+               me, team);
+#pragma omp barrier
+      runShare(panels, GradientPass{s, residual + at, a + at, weights + l0, m, count, m, l0 > 0},
+               me, team);
+#pragma omp barrier
+    }
+  }
+}
+
+void runColslope(const KernelPanels& panels, double* residual, double* weights, double* s,
+                 int64_t m, int64_t n, const double* a, const double* b, const double* c) {
+  if (m <= SWEEP_MAX_ROWS) {
+    runSweep(panels, residual, weights, s, m, n, a, b, c);
+  } else {
+    runResidualPass(panels, residual, weights, m, n, a, b, c);
+    runGradientPass(panels, residual, weights, s, m, n, a);
+  }
 }

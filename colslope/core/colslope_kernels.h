@@ -41,3 +41,10 @@ void computeResidualAndWeights(const KernelPanels& panels, double* residual, dou
 // s (m*m): S(i,k) = sum over l ascending of (A(k,l)*weights(l))*residual(i,l).
 void computeGradient(const KernelPanels& panels, const double* residual, const double* weights,
                      double* s, int64_t m, int64_t n, const double* a);
+
+// Both passes, with the results of computeResidualAndWeights followed by
+// computeGradient, bit for bit. For small m it runs them as one sweep over
+// blocks of columns, so that each block of the residual is still in cache when
+// the gradient takes its terms.
+void computeColslope(const KernelPanels& panels, double* residual, double* weights, double* s,
+                     int64_t m, int64_t n, const double* a, const double* b, const double* c);

@@ -99,3 +99,8 @@ void computeGradient(const KernelPanels& panels, const double* residual, const d
                      double* s, int64_t m, int64_t n, const double* a) {
   panels.variant->gradient(panels, residual, weights, s, m, n, a);
 }
+
+void computeColslope(const KernelPanels& panels, double* residual, double* weights, double* s,
+                     int64_t m, int64_t n, const double* a, const double* b, const double* c) {
+  panels.variant->both(panels, residual, weights, s, m, n, a, b, c);
+}

@@ -28,7 +28,8 @@ namespace {
 #include "blocked_product.h"
 
 constexpr KernelVariant unitKernelVariant(const char* name) {
-  return KernelVariant{name, PANEL_DOUBLES_PER_THREAD, &runResidualPass, &runGradientPass};
+  return KernelVariant{name, PANEL_DOUBLES_PER_THREAD, &runResidualPass, &runGradientPass,
+                       &runColslope};
 }
 
 }  // namespace

@@ -18,12 +18,16 @@ using ResidualPassFunction = void (*)(const KernelPanels& panels, double* residu
 using GradientPassFunction = void (*)(const KernelPanels& panels, const double* residual,
                                       const double* weights, double* s, int64_t m, int64_t n,
                                       const double* a);
+using ColslopeFunction = void (*)(const KernelPanels& panels, double* residual, double* weights,
+                                  double* s, int64_t m, int64_t n, const double* a,
+                                  const double* b, const double* c);
 
 struct KernelVariant {
   const char* name;
   int64_t panelDoublesPerThread;
   ResidualPassFunction residualAndWeights;
   GradientPassFunction gradient;
+  ColslopeFunction both;
 };
 
 extern const KernelVariant BASELINE_KERNELS;

@@ -107,8 +107,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (missing == nullptr) {
       const int64_t rows = static_cast<int64_t>(m);
       const int64_t cols = static_cast<int64_t>(n);
-      computeResidualAndWeights(panels, residual, weights, rows, cols, a, b, c);
-      computeGradient(panels, residual, weights, s, rows, cols, a);
+      computeColslope(panels, residual, weights, s, rows, cols, a, b, c);
     }
   } catch (...) {
     crashed = true;

@@ -41,9 +41,12 @@ Problem randomProblem(int64_t m, int64_t n, uint64_t seed) {
   return p;
 }
 
+enum class Entry { BOTH, SEPARATE_PASSES };
+
 // Both passes with the variant panels created now would use (the best the
-// processor runs, unless a test forced another).
-ColslopeResult runKernels(const Problem& p) {
+// processor runs, unless a test forced another), through the entry that runs
+// both (one sweep for small M) or through the two passes one after the other.
+ColslopeResult runKernels(const Problem& p, Entry entry = Entry::BOTH) {
   ColslopeResult out;
   out.residual.assign(static_cast<size_t>(p.m * p.n), UNWRITTEN);
   out.weights.assign(static_cast<size_t>(p.n), UNWRITTEN);
@@ -53,10 +56,15 @@ ColslopeResult runKernels(const Problem& p) {
     ADD_FAILURE() << "no memory for the panels";
     return out;
   }
-  computeResidualAndWeights(panels, out.residual.data(), out.weights.data(), p.m, p.n, p.a.data(),
-                            p.b.data(), p.c.data());
-  computeGradient(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
-                  p.a.data());
+  if (entry == Entry::BOTH) {
+    computeColslope(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
+                    p.a.data(), p.b.data(), p.c.data());
+  } else {
+    computeResidualAndWeights(panels, out.residual.data(), out.weights.data(), p.m, p.n,
+                              p.a.data(), p.b.data(), p.c.data());
+    computeGradient(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
+                    p.a.data());
+  }
   kernelPanelsDestroy(&panels);
   return out;
 }
@@ -161,21 +169,31 @@ TEST(ColslopeKernelVariants, OnlyVariantsTheProcessorRunsCanBeForced) {
 // Sizes around the tile edges of every variant (4, 8 and 16 rows; 6 and 12
 // columns), the shifted last row tile, the summation stretch (256 terms),
 // the row groups (24, 48 and 96 rows), the column blocks (126 and 120
-// columns) and rows shorter than one vector; primes included. Every variant
-// the processor runs must give the bits of plain evaluation.
+// columns), the sweep's blocks of columns (whole stretches, about 2 MB of
+// residual: 4096 columns at M = 64, 512 at M = 509) and its last row count,
+// and rows shorter than one vector; primes included. Every variant the
+// processor runs must give the bits of plain evaluation, through either entry.
 TEST(ColslopeKernels, EveryVariantGivesTheBitsOfPlainEvaluationOnAwkwardSizes) {
   const int64_t sizes[][2] = {{1, 1},    {1, 9},    {9, 1},    {3, 5},     {7, 7},    {8, 8},
                               {8, 13},   {15, 4},   {16, 16},  {17, 29},   {23, 1},   {31, 37},
                               {33, 12},  {47, 25},  {49, 127}, {61, 97},   {97, 200}, {128, 3},
                               {255, 31}, {256, 11}, {257, 13}, {263, 301}, {41, 3001}, {389, 37},
-                              {5, 121},  {6, 253},  {20, 257}, {13, 769},  {9, 4500}, {121, 126}};
+                              {5, 121},  {6, 253},  {20, 257}, {13, 769},  {9, 4500}, {121, 126},
+                              {64, 9000}, {509, 600}, {513, 300}};
+  std::vector<Problem> problems;
+  std::vector<ColslopeResult> wanted;
+  uint64_t seed = 10;
+  for (const auto& size : sizes) {
+    problems.push_back(randomProblem(size[0], size[1], ++seed));
+    const Problem& p = problems.back();
+    wanted.push_back(referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+  }
   const int ran = forEachRunnableVariant([&] {
-    uint64_t seed = 10;
-    for (const auto& size : sizes) {
-      SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);
-      const Problem p = randomProblem(size[0], size[1], ++seed);
-      expectSameBits(runKernels(p),
-                     referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+    for (size_t k = 0; k < problems.size(); ++k) {
+      const Problem& p = problems[k];
+      SCOPED_TRACE(testing::Message() << "M = " << p.m << ", N = " << p.n);
+      expectSameBits(runKernels(p, Entry::BOTH), wanted[k]);
+      expectSameBits(runKernels(p, Entry::SEPARATE_PASSES), wanted[k]);
     }
   });
   EXPECT_GE(ran, 1);
@@ -185,20 +203,25 @@ TEST(ColslopeKernels, EveryVariantGivesTheBitsOfPlainEvaluationOnAwkwardSizes) {
 // as well where there are fewer column tiles than threads), for every
 // variant: the bits stay those of one thread.
 TEST(ColslopeKernels, SameBitsForEveryThreadCount) {
-  const int64_t sizes[][2] = {{37, 1003}, {300, 6}, {128, 500}, {1000, 40}};
+  const int64_t sizes[][2] = {{37, 1003}, {40, 13000}, {300, 6}, {128, 500}, {1000, 40}};
   const int threadCounts[] = {2, 3, 7, 16};
   const int allThreads = omp_get_max_threads();
+  std::vector<Problem> problems;
+  for (const auto& size : sizes) problems.push_back(randomProblem(size[0], size[1], 99));
+  omp_set_num_threads(1);
+  std::vector<ColslopeResult> oneThread;
+  for (const Problem& p : problems) {
+    oneThread.push_back(runKernels(p));
+    expectSameBits(oneThread.back(), referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+  }
   forEachRunnableVariant([&] {
-    for (const auto& size : sizes) {
-      SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);
-      const Problem p = randomProblem(size[0], size[1], 99);
-      omp_set_num_threads(1);
-      const ColslopeResult one = runKernels(p);
-      expectSameBits(one, referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+    for (size_t k = 0; k < problems.size(); ++k) {
+      const Problem& p = problems[k];
+      SCOPED_TRACE(testing::Message() << "M = " << p.m << ", N = " << p.n);
       for (int threads : threadCounts) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         omp_set_num_threads(threads);
-        expectSameBits(runKernels(p), one);
+        expectSameBits(runKernels(p), oneThread[k]);
       }
     }
   });

@@ -45,8 +45,15 @@ struct SizeCase {
 const SizeCase SIZE_CASES[] = {{32, 100000}, {128, 10000}, {500, 5000},
                                {1000, 1000}, {2000, 2000}, {4000, 4000}};
 
-enum Contender { COLSLOPE = 0, HOST_EXPRESSION = 1, BLAS_PRODUCTS = 2, CONTENDER_COUNT = 3 };
-const char* const CONTENDER_NAMES[] = {"colslope", "host_expression", "blas_products"};
+enum Contender {
+  COLSLOPE = 0,
+  HOST_EXPRESSION = 1,
+  BLAS_PRODUCTS = 2,
+  COLSLOPE_TWO_PASSES = 3,
+  CONTENDER_COUNT = 4
+};
+const char* const CONTENDER_NAMES[] = {"colslope", "host_expression", "blas_products",
+                                       "colslope_two_passes"};
 
 struct Problem {
   int64_t m = 0, n = 0;
@@ -75,14 +82,21 @@ std::unique_ptr<double[]> freshArray(int64_t count) {
 }
 
 // One call of colslope as the module makes it: zero-filled scratch from
-// calloc, the operand panels, both passes, release.
-void runColslope(const Problem& p, double* s) {
+// calloc, the operand panels, both passes, release. With twoPasses the passes
+// run one after the other even where the module sweeps once (small M).
+void runColslope(const Problem& p, double* s, bool twoPasses) {
   double* weights = static_cast<double*>(std::calloc(static_cast<size_t>(p.n) + 1, sizeof(double)));
   double* residual =
       static_cast<double*>(std::calloc(static_cast<size_t>(p.m * p.n) + 1, sizeof(double)));
   KernelPanels panels;
   if (!kernelPanelsCreate(&panels)) std::abort();
-  computeColslope(panels, residual, weights, s, p.m, p.n, p.a.data(), p.b.data(), p.c.data());
+  if (twoPasses) {
+    computeResidualAndWeights(panels, residual, weights, p.m, p.n, p.a.data(), p.b.data(),
+                              p.c.data());
+    computeGradient(panels, residual, weights, s, p.m, p.n, p.a.data());
+  } else {
+    computeColslope(panels, residual, weights, s, p.m, p.n, p.a.data(), p.b.data(), p.c.data());
+  }
   kernelPanelsDestroy(&panels);
   std::free(residual);
   std::free(weights);
@@ -136,8 +150,8 @@ void benchCall(benchmark::State& state, int sizeIndex, int threads, int contende
   double best = 1e300;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    if (contender == COLSLOPE)
-      runColslope(p, s.data());
+    if (contender == COLSLOPE || contender == COLSLOPE_TWO_PASSES)
+      runColslope(p, s.data(), contender == COLSLOPE_TWO_PASSES);
     else
       runHostExpression(p, s.data(), contender == BLAS_PRODUCTS);
     const double seconds =
@@ -160,9 +174,9 @@ void printSummary(const std::vector<int>& threadCounts, double peak, int peakLan
               kernelVariantName());
   std::printf("one-core peak of separate multiplies and adds (%d lanes): %.1f GFLOP/s\n", peakLanes,
               peak);
-  std::printf("%6s %7s %7s %12s %12s %10s %12s %10s %10s %10s %8s\n", "M", "N", "threads",
+  std::printf("%6s %7s %7s %12s %12s %10s %12s %10s %10s %10s %8s %12s\n", "M", "N", "threads",
               "colslope ms", "host ms", "host/cols", "products ms", "prod/cols", "cols GF/s",
-              "host GF/s", "of peak");
+              "host GF/s", "of peak", "2 passes ms");
   for (int t : threadCounts) {
     for (int i = 0; i < static_cast<int>(std::size(SIZE_CASES)); ++i) {
       auto get = [&](int contender) {
@@ -170,7 +184,8 @@ void printSummary(const std::vector<int>& threadCounts, double peak, int peakLan
         return it == fastest().end() ? 0.0 : it->second;
       };
       const double cols = get(COLSLOPE), host = get(HOST_EXPRESSION), prod = get(BLAS_PRODUCTS);
-      if (cols == 0.0 && host == 0.0 && prod == 0.0) continue;
+      const double passes = get(COLSLOPE_TWO_PASSES);
+      if (cols == 0.0 && host == 0.0 && prod == 0.0 && passes == 0.0) continue;
       const SizeCase& sz = SIZE_CASES[i];
       const double gflop = 4.0 * double(sz.m) * double(sz.m) * double(sz.n) / 1e9;
       auto cell = [](double value, const char* format, bool measured) {
@@ -179,7 +194,7 @@ void printSummary(const std::vector<int>& threadCounts, double peak, int peakLan
         std::snprintf(text, sizeof text, format, value);
         return std::string(text);
       };
-      std::printf("%6lld %7lld %7d %12s %12s %10s %12s %10s %10s %10s %8s\n", (long long)sz.m,
+      std::printf("%6lld %7lld %7d %12s %12s %10s %12s %10s %10s %10s %8s %12s\n", (long long)sz.m,
                   (long long)sz.n, t, cell(cols * 1e3, "%.3f", cols > 0).c_str(),
                   cell(host * 1e3, "%.3f", host > 0).c_str(),
                   cell(host / cols, "%.2f", cols > 0 && host > 0).c_str(),
@@ -187,7 +202,8 @@ void printSummary(const std::vector<int>& threadCounts, double peak, int peakLan
                   cell(prod / cols, "%.2f", cols > 0 && prod > 0).c_str(),
                   cell(gflop / cols, "%.1f", cols > 0).c_str(),
                   cell(gflop / host, "%.1f", host > 0).c_str(),
-                  cell(100.0 * gflop / cols / peak, "%.0f%%", t == 1 && cols > 0 && peak > 0).c_str());
+                  cell(100.0 * gflop / cols / peak, "%.0f%%", t == 1 && cols > 0 && peak > 0).c_str(),
+                  cell(passes * 1e3, "%.3f", passes > 0).c_str());
     }
   }
   std::printf("\ntargets: all threads host/cols >= 3 for M <= 128 and >= 1.5 at M = N = 2000, 4000,"

@@ -358,8 +358,10 @@ void runGradientPass(const KernelPanels& panels, const double* residual, const d
 // weights are made, then every sum of S takes the block's terms, while the
 // block is still in cache. Each element of S still adds its terms in
 // ascending order from +0.0, one thread per element, so the bits are those of
-// the two passes. For small M, where the two passes would stream R and A
-// from memory twice.
+// the two passes. For small M on one thread, where the two passes would
+// stream R and A from memory twice. (With a team, every block costs two
+// barriers, and each waits for the slowest thread: on a busy machine that
+// loses more than the caches win.)
 void runSweep(const KernelPanels& panels, double* residual, double* weights, double* s,
               int64_t m, int64_t n, const double* a, const double* b, const double* c) {
   if (m <= 0 || n <= 0) {
@@ -389,7 +391,7 @@ void runSweep(const KernelPanels& panels, double* residual, double* weights, dou
 
 void runColslope(const KernelPanels& panels, double* residual, double* weights, double* s,
                  int64_t m, int64_t n, const double* a, const double* b, const double* c) {
-  if (m <= SWEEP_MAX_ROWS) {
+  if (m <= SWEEP_MAX_ROWS && panels.threads == 1) {
     runSweep(panels, residual, weights, s, m, n, a, b, c);
   } else {
     runResidualPass(panels, residual, weights, m, n, a, b, c);

@@ -43,7 +43,7 @@ void computeGradient(const KernelPanels& panels, const double* residual, const d
                      double* s, int64_t m, int64_t n, const double* a);
 
 // Both passes, with the results of computeResidualAndWeights followed by
-// computeGradient, bit for bit. For small m it runs them as one sweep over
+// computeGradient, bit for bit. For small m on one thread it runs them as one sweep over
 // blocks of columns, so that each block of the residual is still in cache when
 // the gradient takes its terms.
 void computeColslope(const KernelPanels& panels, double* residual, double* weights, double* s,

@@ -35,9 +35,9 @@ constexpr int64_t COLUMN_BLOCK_TILES = BROADCAST_PANEL_DOUBLES / (TILE_WIDTH * D
 constexpr int64_t COLUMN_BLOCK = COLUMN_BLOCK_TILES * TILE_WIDTH;
 static_assert(COLUMN_BLOCK_TILES >= 2, "column blocks too short for the panel size");
 
-// Up to SWEEP_MAX_ROWS rows both passes run as one sweep over blocks of
-// columns of about SWEEP_BLOCK_BYTES of residual, which stay in the caches
-// between the two halves of the sweep.
+// Up to SWEEP_MAX_ROWS rows one thread runs both passes as one sweep over
+// blocks of columns of about SWEEP_BLOCK_BYTES of residual, which stay in the
+// caches between the two halves of the sweep.
 constexpr int64_t SWEEP_MAX_ROWS = 512;
 constexpr int64_t SWEEP_BLOCK_BYTES = 2 * 1024 * 1024;
 

@@ -188,14 +188,19 @@ TEST(ColslopeKernels, EveryVariantGivesTheBitsOfPlainEvaluationOnAwkwardSizes) {
     const Problem& p = problems.back();
     wanted.push_back(referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
   }
+  // One thread takes the sweep for small M; all of them the two passes.
+  const int allThreads = omp_get_max_threads();
   const int ran = forEachRunnableVariant([&] {
     for (size_t k = 0; k < problems.size(); ++k) {
       const Problem& p = problems[k];
       SCOPED_TRACE(testing::Message() << "M = " << p.m << ", N = " << p.n);
+      omp_set_num_threads(1);
       expectSameBits(runKernels(p, Entry::BOTH), wanted[k]);
+      omp_set_num_threads(allThreads);
       expectSameBits(runKernels(p, Entry::SEPARATE_PASSES), wanted[k]);
     }
   });
+  omp_set_num_threads(allThreads);
   EXPECT_GE(ran, 1);
 }
 

@@ -8,7 +8,10 @@
 // so that every instruction set gets its own copy of these functions: the
 // unit includes <cstddef>, <cstdint>, <cstring> and <utility> first.
 
-#if defined(__AVX512F__)
+// KERNEL_AVX512_SHAPE_ON_AVX2 (test builds only) gives a unit compiled for
+// AVX2 the vector width and register count of AVX-512, so that the AVX-512
+// shapes and blocking can be checked on processors without it.
+#if defined(__AVX512F__) || defined(KERNEL_AVX512_SHAPE_ON_AVX2)
 constexpr int VECTOR_WIDTH = 8;
 constexpr int VECTOR_REGISTERS = 32;
 #elif defined(__AVX__)

@@ -7,7 +7,7 @@
 // all of them must fit the register file, or accumulators are spilled to the
 // stack on every step.
 
-#if defined(__AVX512F__)
+#if VECTOR_WIDTH == 8
 constexpr int TILE_VECTORS = 2;  // 16 rows
 constexpr int TILE_WIDTH = 12;
 #else

@@ -2,6 +2,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -43,6 +44,21 @@ Problem randomProblem(int64_t m, int64_t n, uint64_t seed) {
 
 enum class Entry { BOTH, SEPARATE_PASSES };
 
+// When set, runKernels uses this variant's code directly (panels sized for it
+// here) instead of the one kernelPanelsCreate would choose.
+const KernelVariant* directVariant = nullptr;
+
+bool createPanels(KernelPanels* panels) {
+  if (directVariant == nullptr) return kernelPanelsCreate(panels);
+  const int threads = omp_get_max_threads();
+  const size_t bytes = static_cast<size_t>(directVariant->panelDoublesPerThread) * threads * 8;
+  panels->data = static_cast<double*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
+  panels->doublesPerThread = directVariant->panelDoublesPerThread;
+  panels->threads = threads;
+  panels->variant = directVariant;
+  return panels->data != nullptr;
+}
+
 // Both passes with the variant panels created now would use (the best the
 // processor runs, unless a test forced another), through the entry that runs
 // both (one sweep for small M) or through the two passes one after the other.
@@ -52,7 +68,7 @@ ColslopeResult runKernels(const Problem& p, Entry entry = Entry::BOTH) {
   out.weights.assign(static_cast<size_t>(p.n), UNWRITTEN);
   out.s.assign(static_cast<size_t>(p.m * p.m), UNWRITTEN);
   KernelPanels panels;
-  if (!kernelPanelsCreate(&panels)) {
+  if (!createPanels(&panels)) {
     ADD_FAILURE() << "no memory for the panels";
     return out;
   }
@@ -130,8 +146,16 @@ TEST(ColslopeKernels, NoRowsGivesInfiniteWeightsAndEmptyGradient) {
 const KernelVariantId EVERY_VARIANT[] = {KernelVariantId::BASELINE, KernelVariantId::AVX2,
                                          KernelVariantId::AVX512};
 
+}  // namespace
+
+// The AVX-512 shapes compiled for AVX2 (kernels_avx512_shape_avx2.cpp).
+extern const KernelVariant AVX512_SHAPE_ON_AVX2_KERNELS;
+
+namespace {
+
 // Runs body once with each variant the processor can run forced, then
-// restores the automatic choice. Returns how many variants ran.
+// restores the automatic choice; on a processor without AVX-512 but with
+// AVX2 also once with the AVX-512 shapes on AVX2. Returns how many ran.
 template <class Body>
 int forEachRunnableVariant(Body body) {
   int ran = 0;
@@ -142,6 +166,14 @@ int forEachRunnableVariant(Body body) {
     ++ran;
   }
   kernelVariantForce(KernelVariantId::BEST);
+  if (!kernelVariantRunnable(KernelVariantId::AVX512) &&
+      kernelVariantRunnable(KernelVariantId::AVX2)) {
+    SCOPED_TRACE("kernel variant with the AVX-512 shapes on AVX2");
+    directVariant = &AVX512_SHAPE_ON_AVX2_KERNELS;
+    body();
+    directVariant = nullptr;
+    ++ran;
+  }
   return ran;
 }
 

@@ -194,15 +194,16 @@ void printSummary(const std::vector<int>& threadCounts, double peak, int peakLan
         std::snprintf(text, sizeof text, format, value);
         return std::string(text);
       };
-      std::printf("%6lld %7lld %7d %12s %12s %10s %12s %10s %10s %10s %8s %12s\n", (long long)sz.m,
-                  (long long)sz.n, t, cell(cols * 1e3, "%.3f", cols > 0).c_str(),
+      std::printf("%6lld %7lld %7d %12s %12s %10s %12s %10s %10s %10s %8s %12s\n",
+                  (long long)sz.m, (long long)sz.n, t, cell(cols * 1e3, "%.3f", cols > 0).c_str(),
                   cell(host * 1e3, "%.3f", host > 0).c_str(),
                   cell(host / cols, "%.2f", cols > 0 && host > 0).c_str(),
                   cell(prod * 1e3, "%.3f", prod > 0).c_str(),
                   cell(prod / cols, "%.2f", cols > 0 && prod > 0).c_str(),
                   cell(gflop / cols, "%.1f", cols > 0).c_str(),
                   cell(gflop / host, "%.1f", host > 0).c_str(),
-                  cell(100.0 * gflop / cols / peak, "%.0f%%", t == 1 && cols > 0 && peak > 0).c_str(),
+                  cell(100.0 * gflop / cols / peak, "%.0f%%", t == 1 && cols > 0 && peak > 0)
+                      .c_str(),
                   cell(passes * 1e3, "%.3f", passes > 0).c_str());
     }
   }

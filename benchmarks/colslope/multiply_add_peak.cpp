@@ -39,7 +39,8 @@ __attribute__((always_inline)) inline double runChains(long iterations) {
   double sink = 0.0;
   for (int c = 0; c < CHAINS; ++c) sink += p[c][0] + s[c][0];
   ONE = sink == 0.0 ? 1.0 : ONE;  // keeps the results alive
-  const double flops = 2.0 * CHAINS * (sizeof(V) / sizeof(double)) * static_cast<double>(iterations);
+  const double lanes = sizeof(V) / sizeof(double);
+  const double flops = 2.0 * CHAINS * lanes * static_cast<double>(iterations);
   return flops / seconds / 1e9;
 }
 

@@ -29,7 +29,7 @@ struct ResidualPass {
   int64_t depth;
   int64_t columns;
 
-  // Y(d, colStart + col) for d in [d0, d0 + depth), TILE_WIDTH values per term.
+  // Y(d, colStart + col) for d in [d0, d0 + count), TILE_WIDTH values per term.
   void packBroadcast(double* panel, int64_t d0, int64_t count, int64_t colStart,
                      int64_t width) const {
     for (int64_t col = 0; col < width; ++col) {
@@ -221,7 +221,8 @@ void multiplyColumnBlock(const Pass& pass, double* panels, int64_t r0, int64_t r
           double* panelRow = xPanels + (t * DEPTH_BLOCK + d) * ROWS;
           UNROLL_FULLY
           for (int v = 0; v < RV; ++v)
-            vectorStore(panelRow + v * VECTOR_WIDTH, vectorLoad(xCol + rowStarts[t] + v * VECTOR_WIDTH));
+            vectorStore(panelRow + v * VECTOR_WIDTH,
+                        vectorLoad(xCol + rowStarts[t] + v * VECTOR_WIDTH));
         }
       }
       // One tile's broadcast panel stays in the first-level cache while the
@@ -251,7 +252,8 @@ void multiplyScalar(const Pass& pass, int64_t r0, int64_t r1, int64_t c0, int64_
   for (int64_t p = c0; p < c1; ++p) {
     for (int64_t j = r0; j < r1; ++j) {
       double acc = pass.continues ? pass.out[j + m * p] : 0.0;
-      for (int64_t d = 0; d < pass.depth; ++d) acc = acc + pass.x[j + m * d] * pass.broadcastValue(d, p);
+      for (int64_t d = 0; d < pass.depth; ++d)
+        acc = acc + pass.x[j + m * d] * pass.broadcastValue(d, p);
       if (Pass::SUBTRACTS) acc = acc - pass.subtrahend()[j + m * p];
       pass.out[j + m * p] = acc;
     }

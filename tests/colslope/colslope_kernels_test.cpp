@@ -249,7 +249,8 @@ TEST(ColslopeKernels, SameBitsForEveryThreadCount) {
   std::vector<ColslopeResult> oneThread;
   for (const Problem& p : problems) {
     oneThread.push_back(runKernels(p));
-    expectSameBits(oneThread.back(), referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+    expectSameBits(oneThread.back(),
+                   referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
   }
   forEachRunnableVariant([&] {
     for (size_t k = 0; k < problems.size(); ++k) {

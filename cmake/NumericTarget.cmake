@@ -1,15 +1,28 @@
-# Compile options shared by every target that does floating-point work.
+# Compile options shared by every target that does floating-point work, from
+# the one list both build paths read (cmake/numeric_flags.txt; build_modules.m
+# reads it too).
 #
-# -ffp-contract=off: GCC would otherwise fuse a*b+c into one fused multiply-add
-# on FMA hardware, which changes the rounding of every such expression. Results
-# must follow the written order of operations bit for bit, so contraction is
-# off everywhere. Never add -ffast-math or -Ofast here.
+# Portable by default: every unit is compiled for the baseline instruction set,
+# and the kernel units named *_avx2.cpp / *_avx512.cpp add their own flags; the
+# code picks the variant the running processor supports when it first runs.
+# NUMERIC_NATIVE adds -march=native everywhere: faster to build, runs only on
+# processors like the build machine.
 find_package(OpenMP REQUIRED)
 
-set(NUMERIC_COMPILE_OPTIONS -O3 -ffp-contract=off -fno-fast-math -fvisibility=hidden
-    -fvisibility-inlines-hidden -Wall -Wextra)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/numeric_flags.txt numeric_flag_lines REGEX "^[a-z0-9]+:")
+foreach(line ${numeric_flag_lines})
+  string(REGEX MATCH "^([a-z0-9]+):(.*)$" _ "${line}")
+  string(STRIP "${CMAKE_MATCH_2}" flags)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  set(NUMERIC_FLAGS_${CMAKE_MATCH_1} ${flags})
+endforeach()
+if(NOT NUMERIC_FLAGS_common)
+  message(FATAL_ERROR "cmake/numeric_flags.txt has no 'common:' line")
+endif()
+
+set(NUMERIC_COMPILE_OPTIONS ${NUMERIC_FLAGS_common} -Wall -Wextra)
 if(NUMERIC_NATIVE)
-  list(APPEND NUMERIC_COMPILE_OPTIONS -march=native)
+  list(APPEND NUMERIC_COMPILE_OPTIONS ${NUMERIC_FLAGS_native})
 endif()
 
 set(SANITIZER_OPTIONS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -18,11 +31,24 @@ function(numeric_target_options target)
   target_compile_options(${target} PRIVATE ${NUMERIC_COMPILE_OPTIONS})
 endfunction()
 
+# Instruction-set flags of the kernel units among the given sources, by the
+# suffix of their file names (foo_avx2.cpp gets the "avx2:" flags).
+function(numeric_variant_source_options)
+  foreach(source ${ARGN})
+    get_filename_component(stem ${source} NAME_WE)
+    if(stem MATCHES "_(avx2|avx512)$")
+      set_source_files_properties(${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES COMPILE_OPTIONS "${NUMERIC_FLAGS_${CMAKE_MATCH_1}}")
+    endif()
+  endforeach()
+endfunction()
+
 # A static core library, plus a twin "<name>_sanitized" built with
 # AddressSanitizer and UndefinedBehaviorSanitizer for the test suite.
 # Extra arguments after SOURCES are link dependencies (LIBS ...).
 function(add_numeric_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  numeric_variant_source_options(${ARG_SOURCES})
   add_library(${name} STATIC ${ARG_SOURCES})
   numeric_target_options(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -7,22 +7,30 @@ execute_process(COMMAND ${MKOCTFILE_EXECUTABLE} -p OCTINCLUDEDIR
                 OUTPUT_VARIABLE OCTAVE_INCLUDE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(OCTAVE_INCLUDE_PARENT ${OCTAVE_INCLUDE_DIR} DIRECTORY)
 
-# add_mex_module(name SOURCES ... LIBS ...): builds <name>.mex into MEX_OUTPUT_DIR,
-# with its help file mex/<name>.m when there is one.
-# Everything is hidden except mexFunction, which the gateway marks visible.
+# add_mex_module(name SOURCES ... LIBS ... [OUTPUT_NAME n] [OUTPUT_DIRECTORY d]):
+# builds <OUTPUT_NAME, default name>.mex into OUTPUT_DIRECTORY (default
+# MEX_OUTPUT_DIR) as target <name>_mex, with its help file mex/<OUTPUT_NAME>.m
+# beside it when there is one. Everything is hidden except mexFunction, which
+# the gateway marks visible. Every module links OpenMP.
 function(add_mex_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_OUTPUT_NAME)
+    set(ARG_OUTPUT_NAME ${name})
+  endif()
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY ${MEX_OUTPUT_DIR})
+  endif()
   add_library(${name}_mex MODULE ${ARG_SOURCES})
   numeric_target_options(${name}_mex)
   target_include_directories(${name}_mex SYSTEM PRIVATE ${OCTAVE_INCLUDE_DIR} ${OCTAVE_INCLUDE_PARENT})
-  target_link_libraries(${name}_mex PRIVATE ${ARG_LIBS})
+  target_link_libraries(${name}_mex PRIVATE ${ARG_LIBS} OpenMP::OpenMP_CXX)
   target_link_options(${name}_mex PRIVATE -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
   set_target_properties(${name}_mex PROPERTIES
-    PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
-    LIBRARY_OUTPUT_DIRECTORY ${MEX_OUTPUT_DIR})
+    PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${ARG_OUTPUT_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
   # The module's help text: a comment-only <name>.m beside the module.
-  set(help_file ${CMAKE_CURRENT_SOURCE_DIR}/mex/${name}.m)
+  set(help_file ${CMAKE_CURRENT_SOURCE_DIR}/mex/${ARG_OUTPUT_NAME}.m)
   if(EXISTS ${help_file})
-    configure_file(${help_file} ${MEX_OUTPUT_DIR}/${name}.m COPYONLY)
+    configure_file(${help_file} ${ARG_OUTPUT_DIRECTORY}/${ARG_OUTPUT_NAME}.m COPYONLY)
   endif()
 endfunction()

@@ -7,7 +7,12 @@
 // OpenBLAS thread counts set here, through omp_set_num_threads and
 // openblas_set_num_threads).
 //
-// COLSLOPE_BENCHMARK_THREADS=n uses n threads in place of all cores.
+// COLSLOPE_BENCHMARK_THREADS=n uses n threads in place of all cores; a list
+// (COLSLOPE_BENCHMARK_THREADS=15,11,7,2) runs each count in turn.
+//
+// Before the runs, the one-core peak of separate vector multiplications and
+// additions is measured on the running processor (multiply_add_peak.cpp); the
+// summary gives every one-thread colslope rate as a share of it.
 //
 // Flop count: 4*M^2*N per call (2*M^2*N multiplications and as many additions).
 #include <benchmark/benchmark.h>
@@ -27,6 +32,8 @@
 #include <vector>
 
 #include "colslope_kernels.h"
+#include "kernel_variants.h"
+#include "multiply_add_peak.h"
 
 namespace {
 
@@ -38,8 +45,15 @@ struct SizeCase {
 const SizeCase SIZE_CASES[] = {{32, 100000}, {128, 10000}, {500, 5000},
                                {1000, 1000}, {2000, 2000}, {4000, 4000}};
 
-enum Contender { COLSLOPE = 0, HOST_EXPRESSION = 1, BLAS_PRODUCTS = 2, CONTENDER_COUNT = 3 };
-const char* const CONTENDER_NAMES[] = {"colslope", "host_expression", "blas_products"};
+enum Contender {
+  COLSLOPE = 0,
+  HOST_EXPRESSION = 1,
+  BLAS_PRODUCTS = 2,
+  COLSLOPE_TWO_PASSES = 3,
+  CONTENDER_COUNT = 4
+};
+const char* const CONTENDER_NAMES[] = {"colslope", "host_expression", "blas_products",
+                                       "colslope_two_passes"};
 
 struct Problem {
   int64_t m = 0, n = 0;
@@ -68,13 +82,22 @@ std::unique_ptr<double[]> freshArray(int64_t count) {
 }
 
 // One call of colslope as the module makes it: zero-filled scratch from
-// calloc, both passes, release.
-void runColslope(const Problem& p, double* s) {
+// calloc, the operand panels, both passes, release. With twoPasses the passes
+// run one after the other even where the module sweeps once (small M).
+void runColslope(const Problem& p, double* s, bool twoPasses) {
   double* weights = static_cast<double*>(std::calloc(static_cast<size_t>(p.n) + 1, sizeof(double)));
   double* residual =
       static_cast<double*>(std::calloc(static_cast<size_t>(p.m * p.n) + 1, sizeof(double)));
-  computeResidualAndWeights(residual, weights, p.m, p.n, p.a.data(), p.b.data(), p.c.data());
-  computeGradient(residual, weights, s, p.m, p.n, p.a.data());
+  KernelPanels panels;
+  if (!kernelPanelsCreate(&panels)) std::abort();
+  if (twoPasses) {
+    computeResidualAndWeights(panels, residual, weights, p.m, p.n, p.a.data(), p.b.data(),
+                              p.c.data());
+    computeGradient(panels, residual, weights, s, p.m, p.n, p.a.data());
+  } else {
+    computeColslope(panels, residual, weights, s, p.m, p.n, p.a.data(), p.b.data(), p.c.data());
+  }
+  kernelPanelsDestroy(&panels);
   std::free(residual);
   std::free(weights);
 }
@@ -127,8 +150,8 @@ void benchCall(benchmark::State& state, int sizeIndex, int threads, int contende
   double best = 1e300;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    if (contender == COLSLOPE)
-      runColslope(p, s.data());
+    if (contender == COLSLOPE || contender == COLSLOPE_TWO_PASSES)
+      runColslope(p, s.data(), contender == COLSLOPE_TWO_PASSES);
     else
       runHostExpression(p, s.data(), contender == BLAS_PRODUCTS);
     const double seconds =
@@ -145,13 +168,15 @@ void benchCall(benchmark::State& state, int sizeIndex, int threads, int contende
   if (found == fastest().end() || best < found->second) fastest()[key] = best;
 }
 
-void printSummary(int allThreads) {
+void printSummary(const std::vector<int>& threadCounts, double peak, int peakLanes) {
   if (fastest().empty()) return;
-  std::printf("\ncolslope summary (fastest call; GFLOP/s counts 4*M^2*N per call)\n");
-  std::printf("%6s %7s %7s %12s %12s %10s %12s %10s %10s %10s\n", "M", "N", "threads",
+  std::printf("\ncolslope summary (fastest call; GFLOP/s counts 4*M^2*N per call; kernels: %s)\n",
+              kernelVariantName());
+  std::printf("one-core peak of separate multiplies and adds (%d lanes): %.1f GFLOP/s\n", peakLanes,
+              peak);
+  std::printf("%6s %7s %7s %12s %12s %10s %12s %10s %10s %10s %8s %12s\n", "M", "N", "threads",
               "colslope ms", "host ms", "host/cols", "products ms", "prod/cols", "cols GF/s",
-              "host GF/s");
-  const int threadCounts[] = {allThreads, 1};
+              "host GF/s", "of peak", "2 passes ms");
   for (int t : threadCounts) {
     for (int i = 0; i < static_cast<int>(std::size(SIZE_CASES)); ++i) {
       auto get = [&](int contender) {
@@ -159,7 +184,8 @@ void printSummary(int allThreads) {
         return it == fastest().end() ? 0.0 : it->second;
       };
       const double cols = get(COLSLOPE), host = get(HOST_EXPRESSION), prod = get(BLAS_PRODUCTS);
-      if (cols == 0.0 && host == 0.0 && prod == 0.0) continue;
+      const double passes = get(COLSLOPE_TWO_PASSES);
+      if (cols == 0.0 && host == 0.0 && prod == 0.0 && passes == 0.0) continue;
       const SizeCase& sz = SIZE_CASES[i];
       const double gflop = 4.0 * double(sz.m) * double(sz.m) * double(sz.n) / 1e9;
       auto cell = [](double value, const char* format, bool measured) {
@@ -168,30 +194,43 @@ void printSummary(int allThreads) {
         std::snprintf(text, sizeof text, format, value);
         return std::string(text);
       };
-      std::printf("%6lld %7lld %7d %12s %12s %10s %12s %10s %10s %10s\n", (long long)sz.m,
-                  (long long)sz.n, t, cell(cols * 1e3, "%.3f", cols > 0).c_str(),
+      std::printf("%6lld %7lld %7d %12s %12s %10s %12s %10s %10s %10s %8s %12s\n",
+                  (long long)sz.m, (long long)sz.n, t, cell(cols * 1e3, "%.3f", cols > 0).c_str(),
                   cell(host * 1e3, "%.3f", host > 0).c_str(),
                   cell(host / cols, "%.2f", cols > 0 && host > 0).c_str(),
                   cell(prod * 1e3, "%.3f", prod > 0).c_str(),
                   cell(prod / cols, "%.2f", cols > 0 && prod > 0).c_str(),
                   cell(gflop / cols, "%.1f", cols > 0).c_str(),
-                  cell(gflop / host, "%.1f", host > 0).c_str());
+                  cell(gflop / host, "%.1f", host > 0).c_str(),
+                  cell(100.0 * gflop / cols / peak, "%.0f%%", t == 1 && cols > 0 && peak > 0)
+                      .c_str(),
+                  cell(passes * 1e3, "%.3f", passes > 0).c_str());
     }
   }
-  std::printf("\ntargets: all threads host/cols >= 3 for M <= 128 and >= 1.5 at M = N = 2000, 4000;"
-              " one thread host/cols >= 1 everywhere\n");
+  std::printf("\ntargets: all threads host/cols >= 3 for M <= 128 and >= 1.5 at M = N = 2000, 4000,"
+              " >= 1 everywhere; one thread host/cols >= 1 everywhere and >= 90%% of peak at"
+              " M >= 1000\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // COLSLOPE_BENCHMARK_THREADS replaces the all-cores count, e.g. to leave
-  // cores free on a shared machine.
-  int allThreads = omp_get_num_procs();
-  if (const char* text = std::getenv("COLSLOPE_BENCHMARK_THREADS"))
-    if (std::atoi(text) > 0) allThreads = std::atoi(text);
+  // cores free on a shared machine; one thread always runs as well.
+  std::vector<int> threadCounts;
+  if (const char* text = std::getenv("COLSLOPE_BENCHMARK_THREADS")) {
+    for (const char* p = text; *p != '\0';) {
+      char* end = nullptr;
+      const long count = std::strtol(p, &end, 10);
+      if (end == p) break;
+      if (count > 1) threadCounts.push_back(static_cast<int>(count));
+      p = *end == ',' ? end + 1 : end;
+    }
+  }
+  if (threadCounts.empty()) threadCounts.push_back(omp_get_num_procs());
+  threadCounts.push_back(1);
   for (int i = 0; i < static_cast<int>(std::size(SIZE_CASES)); ++i) {
-    for (int threads : {allThreads, 1}) {
+    for (int threads : threadCounts) {
       for (int contender = 0; contender < CONTENDER_COUNT; ++contender) {
         const std::string name = std::string(CONTENDER_NAMES[contender]) + "/M=" +
                                  std::to_string(SIZE_CASES[i].m) + "/N=" +
@@ -203,10 +242,12 @@ int main(int argc, char** argv) {
       }
     }
   }
+  int peakLanes = 0;
+  const double peak = measureMultiplyAddPeak(5, &peakLanes);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  printSummary(allThreads);
+  printSummary(threadCounts, peak, peakLanes);
   return 0;
 }

@@ -1,20 +1,25 @@
-// A short vector of doubles for the kernels: lane-wise multiply and add only,
-// each one rounding per lane, exactly like the scalar operations they replace.
-// GCC and Clang map it onto the widest vector registers the target offers;
-// other compilers get a plain array with the same operations.
-#pragma once
+// A short vector of doubles for the kernels: lane-wise multiply, add and
+// subtract only, each one rounding per lane, exactly like the scalar
+// operations they replace. GCC and Clang map it onto the widest vector
+// registers the unit's instruction set offers; other compilers get a plain
+// array with the same operations.
+//
+// Included only inside a kernel unit's anonymous namespace (see kernel_unit.h),
+// so that every instruction set gets its own copy of these functions: the
+// unit includes <cstddef>, <cstdint>, <cstring> and <utility> first.
 
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <utility>
-
-#if defined(__AVX512F__)
+// KERNEL_AVX512_SHAPE_ON_AVX2 (test builds only) gives a unit compiled for
+// AVX2 the vector width and register count of AVX-512, so that the AVX-512
+// shapes and blocking can be checked on processors without it.
+#if defined(__AVX512F__) || defined(KERNEL_AVX512_SHAPE_ON_AVX2)
 constexpr int VECTOR_WIDTH = 8;
+constexpr int VECTOR_REGISTERS = 32;
 #elif defined(__AVX__)
 constexpr int VECTOR_WIDTH = 4;
+constexpr int VECTOR_REGISTERS = 16;
 #else
 constexpr int VECTOR_WIDTH = 2;
+constexpr int VECTOR_REGISTERS = 16;
 #endif
 
 #if defined(__GNUC__)
@@ -30,17 +35,6 @@ inline DoubleVector vectorBroadcastLanes(double x, std::index_sequence<LANE...>)
 
 inline DoubleVector vectorBroadcast(double x) {
   return vectorBroadcastLanes(x, std::make_index_sequence<VECTOR_WIDTH>{});
-}
-
-template <size_t... LANE>
-inline DoubleVector vectorGatherLanes(const double* p, int64_t stride, std::index_sequence<LANE...>) {
-  return DoubleVector{p[stride * static_cast<int64_t>(LANE)]...};
-}
-
-// Lane q from p[q*stride], built in registers: going through a stack array
-// would stall on forwarding several narrow stores into one wide load.
-inline DoubleVector vectorGather(const double* p, int64_t stride) {
-  return vectorGatherLanes(p, stride, std::make_index_sequence<VECTOR_WIDTH>{});
 }
 
 #else
@@ -77,22 +71,16 @@ inline DoubleVector vectorBroadcast(double x) {
   return v;
 }
 
-inline DoubleVector vectorGather(const double* p, int64_t stride) {
-  DoubleVector v;
-  for (int i = 0; i < VECTOR_WIDTH; ++i) v.lane[i] = p[stride * i];
-  return v;
-}
-
 #endif
 
 // Unaligned load and store of VECTOR_WIDTH consecutive doubles.
 inline DoubleVector vectorLoad(const double* p) {
   DoubleVector v;
-  std::memcpy(&v, p, sizeof v);
+  memcpy(&v, p, sizeof v);
   return v;
 }
 
-inline void vectorStore(double* p, DoubleVector v) { std::memcpy(p, &v, sizeof v); }
+inline void vectorStore(double* p, DoubleVector v) { memcpy(p, &v, sizeof v); }
 
 // Fixed-count loops over the lanes and tiles of a kernel are unrolled, so
 // that every accumulator lives in a register.

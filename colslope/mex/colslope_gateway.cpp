@@ -70,7 +70,18 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                       asCount(m), asCount(n), asCount(mxGetM(bArg)), asCount(mxGetN(bArg)));
 
   // S goes to the host at once, so it is returned even when no output is asked for.
-  plhs[0] = mxCreateDoubleMatrix(m, m, mxREAL);
+  // The host raises its own error (with no identifier) when S cannot be made:
+  // it is caught here and raised again as colslope's.
+  mxArray* result = nullptr;
+  try {
+    result = mxCreateDoubleMatrix(m, m, mxREAL);
+  } catch (...) {
+    result = nullptr;
+  }
+  if (result == nullptr)
+    mexErrMsgIdAndTxt("colslope:outOfMemory", "Not enough memory for S (%llu-by-%llu doubles).",
+                      asCount(m), asCount(m));
+  plhs[0] = result;
   double* s = mxGetPr(plhs[0]);
   const double* c = mxGetPr(cArg);
   const double* a = mxGetPr(aArg);
@@ -82,6 +93,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   bool crashed = false;
   double* weights = nullptr;
   double* residual = nullptr;
+  KernelPanels panels;
   try {
     bool failed = false;
     weights = obtainZeros(n, &failed);
@@ -92,15 +104,18 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       residual = obtainZeros(m * n, &failed);
       if (failed) missing = "the residual";
     }
+    // The kernels' operand panels, a fixed amount per thread, from the heap:
+    // a thread's stack may be small.
+    if (missing == nullptr && !kernelPanelsCreate(&panels)) missing = "the operand panels";
     if (missing == nullptr) {
       const int64_t rows = static_cast<int64_t>(m);
       const int64_t cols = static_cast<int64_t>(n);
-      computeResidualAndWeights(residual, weights, rows, cols, a, b, c);
-      computeGradient(residual, weights, s, rows, cols, a);
+      computeColslope(panels, residual, weights, s, rows, cols, a, b, c);
     }
   } catch (...) {
     crashed = true;
   }
+  kernelPanelsDestroy(&panels);
   std::free(residual);
   std::free(weights);
 

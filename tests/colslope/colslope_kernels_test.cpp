@@ -2,6 +2,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "colslope_kernels.h"
 #include "colslope_reference.h"
+#include "kernel_variants.h"
 
 namespace {
 
@@ -40,14 +42,46 @@ Problem randomProblem(int64_t m, int64_t n, uint64_t seed) {
   return p;
 }
 
-ColslopeResult runKernels(const Problem& p) {
+enum class Entry { BOTH, SEPARATE_PASSES };
+
+// When set, runKernels uses this variant's code directly (panels sized for it
+// here) instead of the one kernelPanelsCreate would choose.
+const KernelVariant* directVariant = nullptr;
+
+bool createPanels(KernelPanels* panels) {
+  if (directVariant == nullptr) return kernelPanelsCreate(panels);
+  const int threads = omp_get_max_threads();
+  const size_t bytes = static_cast<size_t>(directVariant->panelDoublesPerThread) * threads * 8;
+  panels->data = static_cast<double*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
+  panels->doublesPerThread = directVariant->panelDoublesPerThread;
+  panels->threads = threads;
+  panels->variant = directVariant;
+  return panels->data != nullptr;
+}
+
+// Both passes with the variant panels created now would use (the best the
+// processor runs, unless a test forced another), through the entry that runs
+// both (one sweep for small M) or through the two passes one after the other.
+ColslopeResult runKernels(const Problem& p, Entry entry = Entry::BOTH) {
   ColslopeResult out;
   out.residual.assign(static_cast<size_t>(p.m * p.n), UNWRITTEN);
   out.weights.assign(static_cast<size_t>(p.n), UNWRITTEN);
   out.s.assign(static_cast<size_t>(p.m * p.m), UNWRITTEN);
-  computeResidualAndWeights(out.residual.data(), out.weights.data(), p.m, p.n, p.a.data(),
-                            p.b.data(), p.c.data());
-  computeGradient(out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n, p.a.data());
+  KernelPanels panels;
+  if (!createPanels(&panels)) {
+    ADD_FAILURE() << "no memory for the panels";
+    return out;
+  }
+  if (entry == Entry::BOTH) {
+    computeColslope(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
+                    p.a.data(), p.b.data(), p.c.data());
+  } else {
+    computeResidualAndWeights(panels, out.residual.data(), out.weights.data(), p.m, p.n,
+                              p.a.data(), p.b.data(), p.c.data());
+    computeGradient(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
+                    p.a.data());
+  }
+  kernelPanelsDestroy(&panels);
   return out;
 }
 
@@ -109,38 +143,126 @@ TEST(ColslopeKernels, NoRowsGivesInfiniteWeightsAndEmptyGradient) {
   EXPECT_TRUE(out.s.empty());
 }
 
-// Sizes around the tile edges, the shifted last tile, the summation stretch
-// (384 terms), the panel groups (96 rows) and the parallel block lengths
-// (short and long indices, one and several rounds of blocks); primes included.
-TEST(ColslopeKernels, SameBitsAsPlainEvaluationOnAwkwardSizes) {
-  const int64_t sizes[][2] = {{1, 1},   {1, 9},   {9, 1},    {3, 5},    {7, 7},   {8, 8},
-                              {8, 13},  {15, 4},  {16, 16},  {17, 29},  {23, 1},  {31, 37},
-                              {33, 12}, {47, 25}, {61, 97},  {97, 200}, {128, 3}, {255, 31},
-                              {256, 11}, {257, 13}, {263, 301}, {41, 3001}, {389, 37},
-                              {384, 5},  {385, 19},  {20, 385}, {13, 769},  {9, 4500}};
-  uint64_t seed = 10;
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);
-    const Problem p = randomProblem(size[0], size[1], ++seed);
-    expectSameBits(runKernels(p), referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+const KernelVariantId EVERY_VARIANT[] = {KernelVariantId::BASELINE, KernelVariantId::AVX2,
+                                         KernelVariantId::AVX512};
+
+}  // namespace
+
+// The AVX-512 shapes compiled for AVX2 (kernels_avx512_shape_avx2.cpp).
+extern const KernelVariant AVX512_SHAPE_ON_AVX2_KERNELS;
+
+namespace {
+
+// Runs body once with each variant the processor can run forced, then
+// restores the automatic choice; on a processor without AVX-512 but with
+// AVX2 also once with the AVX-512 shapes on AVX2. Returns how many ran.
+template <class Body>
+int forEachRunnableVariant(Body body) {
+  int ran = 0;
+  for (KernelVariantId id : EVERY_VARIANT) {
+    if (!kernelVariantForce(id)) continue;
+    SCOPED_TRACE(testing::Message() << "kernel variant " << kernelVariantName());
+    body();
+    ++ran;
   }
+  kernelVariantForce(KernelVariantId::BEST);
+  if (!kernelVariantRunnable(KernelVariantId::AVX512) &&
+      kernelVariantRunnable(KernelVariantId::AVX2)) {
+    SCOPED_TRACE("kernel variant with the AVX-512 shapes on AVX2");
+    directVariant = &AVX512_SHAPE_ON_AVX2_KERNELS;
+    body();
+    directVariant = nullptr;
+    ++ran;
+  }
+  return ran;
 }
 
-TEST(ColslopeKernels, SameBitsForOneThreeAndAllThreads) {
-  const int64_t sizes[][2] = {{37, 1003}, {300, 290}, {1000, 40}};
-  const int allThreads = omp_get_max_threads();
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(testing::Message() << "M = " << size[0] << ", N = " << size[1]);
-    const Problem p = randomProblem(size[0], size[1], 99);
-    omp_set_num_threads(1);
-    const ColslopeResult one = runKernels(p);
-    omp_set_num_threads(3);
-    const ColslopeResult three = runKernels(p);
-    omp_set_num_threads(allThreads);
-    const ColslopeResult all = runKernels(p);
-    expectSameBits(three, one);
-    expectSameBits(all, one);
+TEST(ColslopeKernelVariants, OnlyVariantsTheProcessorRunsCanBeForced) {
+  const char* best = kernelVariantName();
+  EXPECT_TRUE(kernelVariantRunnable(KernelVariantId::BASELINE));
+  for (KernelVariantId id : EVERY_VARIANT) {
+    const bool runnable = kernelVariantRunnable(id);
+    EXPECT_EQ(kernelVariantForce(id), runnable);
+    // A refused variant leaves the previous choice in place.
+    if (!runnable) {
+      EXPECT_STREQ(kernelVariantName(), "baseline");
+    }
+    kernelVariantForce(KernelVariantId::BASELINE);
   }
+  kernelVariantForce(KernelVariantId::BEST);
+  EXPECT_STREQ(kernelVariantName(), best);
+  // The automatic choice is the widest the processor runs.
+  const char* widest = kernelVariantRunnable(KernelVariantId::AVX512) ? "avx512"
+                       : kernelVariantRunnable(KernelVariantId::AVX2) ? "avx2"
+                                                                      : "baseline";
+  EXPECT_STREQ(best, widest);
+}
+
+// Sizes around the tile edges of every variant (4, 8 and 16 rows; 6 and 12
+// columns), the shifted last row tile, the summation stretch (256 terms),
+// the row groups (24, 48 and 96 rows), the column blocks (126 and 120
+// columns), the sweep's blocks of columns (whole stretches, about 2 MB of
+// residual: 4096 columns at M = 64, 512 at M = 509) and its last row count,
+// and rows shorter than one vector; primes included. Every variant the
+// processor runs must give the bits of plain evaluation, through either entry.
+TEST(ColslopeKernels, EveryVariantGivesTheBitsOfPlainEvaluationOnAwkwardSizes) {
+  const int64_t sizes[][2] = {{1, 1},    {1, 9},    {9, 1},    {3, 5},     {7, 7},    {8, 8},
+                              {8, 13},   {15, 4},   {16, 16},  {17, 29},   {23, 1},   {31, 37},
+                              {33, 12},  {47, 25},  {49, 127}, {61, 97},   {97, 200}, {128, 3},
+                              {255, 31}, {256, 11}, {257, 13}, {263, 301}, {41, 3001}, {389, 37},
+                              {5, 121},  {6, 253},  {20, 257}, {13, 769},  {9, 4500}, {121, 126},
+                              {64, 9000}, {509, 600}, {513, 300}};
+  std::vector<Problem> problems;
+  std::vector<ColslopeResult> wanted;
+  uint64_t seed = 10;
+  for (const auto& size : sizes) {
+    problems.push_back(randomProblem(size[0], size[1], ++seed));
+    const Problem& p = problems.back();
+    wanted.push_back(referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+  }
+  // One thread takes the sweep for small M; all of them the two passes.
+  const int allThreads = omp_get_max_threads();
+  const int ran = forEachRunnableVariant([&] {
+    for (size_t k = 0; k < problems.size(); ++k) {
+      const Problem& p = problems[k];
+      SCOPED_TRACE(testing::Message() << "M = " << p.m << ", N = " << p.n);
+      omp_set_num_threads(1);
+      expectSameBits(runKernels(p, Entry::BOTH), wanted[k]);
+      omp_set_num_threads(allThreads);
+      expectSameBits(runKernels(p, Entry::SEPARATE_PASSES), wanted[k]);
+    }
+  });
+  omp_set_num_threads(allThreads);
+  EXPECT_GE(ran, 1);
+}
+
+// Thread counts that cut the outputs differently (by columns only, or rows
+// as well where there are fewer column tiles than threads), for every
+// variant: the bits stay those of one thread.
+TEST(ColslopeKernels, SameBitsForEveryThreadCount) {
+  const int64_t sizes[][2] = {{37, 1003}, {40, 13000}, {300, 6}, {128, 500}, {1000, 40}};
+  const int threadCounts[] = {2, 3, 7, 16};
+  const int allThreads = omp_get_max_threads();
+  std::vector<Problem> problems;
+  for (const auto& size : sizes) problems.push_back(randomProblem(size[0], size[1], 99));
+  omp_set_num_threads(1);
+  std::vector<ColslopeResult> oneThread;
+  for (const Problem& p : problems) {
+    oneThread.push_back(runKernels(p));
+    expectSameBits(oneThread.back(),
+                   referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+  }
+  forEachRunnableVariant([&] {
+    for (size_t k = 0; k < problems.size(); ++k) {
+      const Problem& p = problems[k];
+      SCOPED_TRACE(testing::Message() << "M = " << p.m << ", N = " << p.n);
+      for (int threads : threadCounts) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        omp_set_num_threads(threads);
+        expectSameBits(runKernels(p), oneThread[k]);
+      }
+    }
+  });
   omp_set_num_threads(allThreads);
 }
 

@@ -11,6 +11,12 @@
 %!   addpath (outdir);
 %!   assert (strncmp (which ('colslope'), outdir, numel (outdir)));
 %!   assert (colslope (2, 3, 1), 3 + 2^-51);
+%!   % The shared flag list reached every unit: no multiply-add was fused.
+%!   [status, count] = system (sprintf ('objdump -d --no-show-raw-insn "%s" | grep -cE "vfn?m(add|sub)"', ...
+%!                                      which ('colslope')));
+%!   if status <= 1   % grep's status 1: no line matched
+%!     assert (str2double (count), 0);
+%!   end
 %!   try
 %!     colslope (1, 2);
 %!     error ('no usage error');

@@ -127,3 +127,38 @@
 %! end_unwind_protect
 %! clear A B;
 %! assert (colslope (2, 3, 1), 3 + 2^-51);
+
+%!test
+%! % When S itself cannot be made the error is colslope's too: C fits under
+%! % the limit, an S of the same size does not.
+%! [status, ~] = system ('command -v prlimit');
+%! if status != 0
+%!   return;
+%! end
+%! colslope (eye (2), ones (2, 3), zeros (2, 3));
+%! M = 3000;
+%! C = ones (M);  A = ones (M, 1);  B = zeros (M, 1);
+%! vmBytes = virtualMemoryBytes ();
+%! unwind_protect
+%!   system (sprintf ('prlimit --pid %d --as=%d:', getpid (), vmBytes + 30e6));
+%!   expectError (@() colslope (C, A, B), 'colslope:outOfMemory', '^colslope: Not enough memory for S \(3000-by-3000 doubles\)\.$');
+%! unwind_protect_cleanup
+%!   system (sprintf ('prlimit --pid %d --as=unlimited:', getpid ()));
+%! end_unwind_protect
+%! clear C A B;
+%! assert (colslope (2, 3, 1), 3 + 2^-51);
+
+%!test
+%! % Small thread stacks (OMP_STACKSIZE, ulimit -s) do not bring the host
+%! % down: nothing large lives on a thread's stack. Each runs in a fresh host.
+%! moduleDir = fileparts (which ('colslope'));
+%! octave = fullfile (OCTAVE_HOME (), 'bin', 'octave-cli');
+%! code = 'randn ("seed", 1); S = colslope (randn (400), randn (400, 700), randn (400, 700)); printf ("%d", all (isfinite (S(:))))';
+%! settings = {'OMP_STACKSIZE=256K OMP_NUM_THREADS=4', 'OMP_STACKSIZE=1M OMP_NUM_THREADS=2', ...
+%!             'ulimit -s 1024 && OMP_NUM_THREADS=3'};
+%! for k = 1:numel (settings)
+%!   [status, out] = system (sprintf ('%s OCTAVE_HISTFILE=/dev/null "%s" --no-gui --norc --path "%s" --eval ''%s''', ...
+%!                                    settings{k}, octave, moduleDir, code));
+%!   assert (status, 0, settings{k});
+%!   assert (strtrim (out), '1', settings{k});
+%! end

@@ -1,0 +1,106 @@
+// The choice of kernel variant, the operand panels and the two entry points,
+// all compiled for the baseline instruction set.
+#include <omp.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "colslope_kernels.h"
+#include "kernel_variants.h"
+
+namespace {
+
+const KernelVariant* variantOf(KernelVariantId id) {
+  switch (id) {
+    case KernelVariantId::AVX512:
+      return &AVX512_KERNELS;
+    case KernelVariantId::AVX2:
+      return &AVX2_KERNELS;
+    default:
+      return &BASELINE_KERNELS;
+  }
+}
+
+// The processor's check includes the operating system's support for the
+// wider registers (GCC's runtime reads XCR0 as well as CPUID).
+bool processorRuns(KernelVariantId id) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  __builtin_cpu_init();
+  switch (id) {
+    case KernelVariantId::AVX512:
+      return __builtin_cpu_supports("avx512f");
+    case KernelVariantId::AVX2:
+      return __builtin_cpu_supports("avx2");
+    default:
+      return true;
+  }
+#else
+  return id == KernelVariantId::BASELINE || id == KernelVariantId::BEST;
+#endif
+}
+
+const KernelVariant* bestVariant() {
+  static const KernelVariant* const best =
+      processorRuns(KernelVariantId::AVX512) ? &AVX512_KERNELS
+      : processorRuns(KernelVariantId::AVX2) ? &AVX2_KERNELS
+                                              : &BASELINE_KERNELS;
+  return best;
+}
+
+std::atomic<const KernelVariant*> forcedVariant{nullptr};
+
+const KernelVariant* currentVariant() {
+  const KernelVariant* forced = forcedVariant.load();
+  return forced != nullptr ? forced : bestVariant();
+}
+
+}  // namespace
+
+bool kernelVariantRunnable(KernelVariantId id) { return processorRuns(id); }
+
+bool kernelVariantForce(KernelVariantId id) {
+  if (id == KernelVariantId::BEST) {
+    forcedVariant.store(nullptr);
+    return true;
+  }
+  if (!processorRuns(id)) return false;
+  forcedVariant.store(variantOf(id));
+  return true;
+}
+
+const char* kernelVariantName() { return currentVariant()->name; }
+
+bool kernelPanelsCreate(KernelPanels* panels) {
+  const KernelVariant* variant = currentVariant();
+  const int threads = omp_get_max_threads() > 0 ? omp_get_max_threads() : 1;
+  const size_t bytes = static_cast<size_t>(variant->panelDoublesPerThread) * sizeof(double) *
+                       static_cast<size_t>(threads);
+  // Whole cache lines, aligned to one.
+  void* data = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+  *panels = KernelPanels{};
+  if (data == nullptr) return false;
+  *panels = KernelPanels{static_cast<double*>(data), variant->panelDoublesPerThread, threads,
+                         variant};
+  return true;
+}
+
+void kernelPanelsDestroy(KernelPanels* panels) {
+  std::free(panels->data);
+  *panels = KernelPanels{};
+}
+
+void computeResidualAndWeights(const KernelPanels& panels, double* residual, double* weights,
+                               int64_t m, int64_t n, const double* a, const double* b,
+                               const double* c) {
+  panels.variant->residualAndWeights(panels, residual, weights, m, n, a, b, c);
+}
+
+void computeGradient(const KernelPanels& panels, const double* residual, const double* weights,
+                     double* s, int64_t m, int64_t n, const double* a) {
+  panels.variant->gradient(panels, residual, weights, s, m, n, a);
+}
+
+void computeColslope(const KernelPanels& panels, double* residual, double* weights, double* s,
+                     int64_t m, int64_t n, const double* a, const double* b, const double* c) {
+  panels.variant->both(panels, residual, weights, s, m, n, a, b, c);
+}

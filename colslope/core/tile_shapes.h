@@ -1,0 +1,53 @@
+// Register tile and cache block shapes of the kernels, per instruction set.
+// Included only inside a kernel unit's anonymous namespace, after
+// simd_vector.h (see kernel_unit.h).
+//
+// A tile keeps TILE_VECTORS*TILE_WIDTH accumulator vectors in registers; each
+// step also holds TILE_VECTORS loaded vectors and one broadcast operand, and
+// all of them must fit the register file, or accumulators are spilled to the
+// stack on every step.
+
+#if VECTOR_WIDTH == 8
+constexpr int TILE_VECTORS = 2;  // 16 rows
+constexpr int TILE_WIDTH = 12;
+#else
+constexpr int TILE_VECTORS = 2;  // 8 rows with AVX, 4 with SSE2
+constexpr int TILE_WIDTH = 6;
+#endif
+constexpr int TILE_ROWS = TILE_VECTORS * VECTOR_WIDTH;
+static_assert(TILE_VECTORS * TILE_WIDTH + TILE_VECTORS + 1 <= VECTOR_REGISTERS,
+              "the register tile does not fit the vector registers");
+
+// Length of the summation stretch a tile runs before its partial sums go back
+// to memory. One tile's two operand panels (TILE_ROWS and TILE_WIDTH values
+// per term) fit together in a 32 KB first-level cache with AVX2.
+constexpr int64_t DEPTH_BLOCK = 256;
+
+// Row tiles whose streamed operand is copied into contiguous panels together,
+// so that the copy reads long runs of each matrix column.
+constexpr int ROW_GROUP_TILES = 6;
+
+// Column tiles whose broadcast operand is packed together: their panels
+// (about 256 KB) and one row group's stay in a 512 KB second-level cache
+// while the tiles of the block run.
+constexpr int64_t BROADCAST_PANEL_DOUBLES = 256 * 1024 / 8;
+constexpr int64_t COLUMN_BLOCK_TILES = BROADCAST_PANEL_DOUBLES / (TILE_WIDTH * DEPTH_BLOCK);
+constexpr int64_t COLUMN_BLOCK = COLUMN_BLOCK_TILES * TILE_WIDTH;
+static_assert(COLUMN_BLOCK_TILES >= 2, "column blocks too short for the panel size");
+
+// Up to SWEEP_MAX_ROWS rows one thread runs both passes as one sweep over
+// blocks of columns of about SWEEP_BLOCK_BYTES of residual, which stay in the
+// caches between the two halves of the sweep.
+constexpr int64_t SWEEP_MAX_ROWS = 512;
+constexpr int64_t SWEEP_BLOCK_BYTES = 2 * 1024 * 1024;
+
+// Software prefetch: columns ahead when copying panels, and line length.
+constexpr int64_t PREFETCH_DISTANCE = 8;
+constexpr int64_t CACHE_LINE_DOUBLES = 8;
+
+// One thread's share of the panels, rounded to whole cache lines.
+constexpr int64_t Y_PANEL_DOUBLES = COLUMN_BLOCK_TILES * TILE_WIDTH * DEPTH_BLOCK;
+constexpr int64_t X_PANEL_DOUBLES = ROW_GROUP_TILES * TILE_ROWS * DEPTH_BLOCK;
+constexpr int64_t PANEL_DOUBLES_PER_THREAD =
+    (Y_PANEL_DOUBLES + X_PANEL_DOUBLES + CACHE_LINE_DOUBLES - 1) / CACHE_LINE_DOUBLES *
+    CACHE_LINE_DOUBLES;

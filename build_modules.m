@@ -30,7 +30,7 @@ function build_modules (outdir, varargin)
       fprintf ('build_modules: %s skipped (no gateway sources yet)\n', name);
       continue;
     end
-    usesOpenmp = strcmp (name, 'colslope');
+    usesOpenmp = true;  % both modules run parallel loops
     if inOctave
       args = octaveArguments (sources, coreDir, fullfile (outdir, name), usesOpenmp);
     else

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core_memory.h"
+
 namespace {
 
 // The two-point update written without branches, so that the updates of
@@ -39,9 +41,34 @@ double twoPointUpdate(const AngleCoefficients& angle, double ta, double tb) {
   return twoPointCandidate(angle, ta, tb);
 }
 
+bool marchStateCreate(MarchState* state, int32_t vertexCount) {
+  state->distance = coreAllocateArray<double>(static_cast<size_t>(vertexCount));
+  if (!state->distance) {
+    state->heap = TrialHeap{nullptr, 0, nullptr};
+    return false;
+  }
+  if (!heapCreate(&state->heap, vertexCount)) {
+    coreRelease(state->distance);
+    state->distance = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void marchStateDestroy(MarchState* state) {
+  heapDestroy(&state->heap);
+  coreRelease(state->distance);
+  state->distance = nullptr;
+}
+
+size_t marchStateBytes(int32_t vertexCount) {
+  return static_cast<size_t>(vertexCount) * sizeof(double) + heapBytes(vertexCount);
+}
+
 void seedFront(const Mesh* mesh, MarchState* state, const double* initialValues) {
   double* distance = state->distance;
   TrialHeap* heap = &state->heap;
+  heapReset(heap);
   for (int32_t j = 0; j < mesh->vertexCount; ++j) {
     const double value = initialValues[j];
     if (value >= FAR_DISTANCE) {
@@ -150,4 +177,17 @@ void propagateStep(const Mesh* mesh, MarchState* state) { acceptFrontVertex(mesh
 void propagateFront(const Mesh* mesh, MarchState* state, const double* initialValues) {
   seedFront(mesh, state, initialValues);
   while (state->heap.size != 0) acceptFrontVertex(mesh, state);
+}
+
+void propagateFrontFromVertex(const Mesh* mesh, MarchState* state, int32_t source) {
+  double* distance = state->distance;
+  TrialHeap* heap = &state->heap;
+  heapReset(heap);
+  for (int32_t j = 0; j < mesh->vertexCount; ++j) {
+    distance[j] = FAR_DISTANCE;
+    heap->positions[j] = -1;
+  }
+  distance[source] = 0.0;
+  heapPushTagged(heap, 0.0, source, mesh->streamStart[source]);
+  while (heap->size != 0) acceptFrontVertex(mesh, state);
 }

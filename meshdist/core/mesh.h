@@ -1,24 +1,18 @@
-// Mesh records of the distance module: the immutable part of a mesh (the
-// neighbour lists and angle records in the compact form the march reads) and
-// the working state of one march. Nothing here knows about the host.
+// The mesh record of the distance module: neighbour lists and angle records
+// in the compact form the march reads. A mesh never changes after it is
+// built; each march brings its own working state (front_propagation.h), so
+// any number of marches may read one mesh at once. Nothing here knows about
+// the host.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "trial_heap.h"
 
 constexpr double FAR_DISTANCE = 9999999.0;
 constexpr int32_t NO_VERTEX = -1;
 constexpr int32_t MAX_VERTEX_TRIANGLES = 32;
 constexpr int32_t MAX_VERTEX_ANGLES = 31;
 constexpr int32_t MAX_VERTEX_NEIGHBOURS = 95;
-
-// The working state of one march: every vertex's distance and the trial heap.
-struct MarchState {
-  double* distance;  // vertexCount values
-  TrialHeap heap;
-};
 
 enum class MeshStatus : int32_t {
   OK = 0,
@@ -92,11 +86,10 @@ struct Mesh {
   int32_t* streamStart;      // vertexCount + 1: u's lists are stream[streamStart[u]] ... stream[streamStart[u+1]-1]
   int32_t* stream;
   AngleShape* angleShapes;
-  MarchState work;  // the mesh's own working state
 };
 
 // Builds a complete mesh (neighbour lists, angle records and the links the
-// march reads, working state). Face indices are checked. On failure
+// march reads). Face indices are checked. On failure
 // returns nullptr, sets *status, and leaves nothing allocated.
 Mesh* meshCreate(const double* x, const double* y, const double* z, const int32_t* faces,
                  int32_t vertexCount, int32_t faceCount, MeshStatus* status);
@@ -110,10 +103,5 @@ int32_t meshFindInvalidFace(const int32_t* faces, int32_t faceCount, int32_t ver
 // Short reason for a failed build, e.g. "Out of memory for triangles".
 const char* meshStatusText(MeshStatus status);
 
-// Bytes held by the mesh, working state included.
+// Bytes held by the mesh (no working state: see marchStateBytes).
 size_t meshMemoryBytes(const Mesh* mesh);
-
-// A working state of its own for a march on `mesh` alongside others; false
-// (nothing held) when out of memory. The mesh's own state is `mesh->work`.
-bool marchStateCreate(MarchState* state, int32_t vertexCount);
-void marchStateDestroy(MarchState* state);

@@ -1,5 +1,5 @@
 // meshCreate: geometry, angle records and neighbour lists, then the compact
-// layout the march reads, then the working state.
+// layout the march reads.
 #include <cstring>
 
 #include "angle_records.h"
@@ -218,9 +218,6 @@ Mesh* meshCreate(const double* x, const double* y, const double* z, const int32_
   }
   angleListsRelease(&lists);
   geometryRelease(&geometry);
-  if (*status == MeshStatus::OK && !marchStateCreate(&mesh->work, vertexCount)) {
-    *status = MeshStatus::OUT_OF_MEMORY_VERTICES;
-  }
   if (*status != MeshStatus::OK) {
     meshDestroy(mesh);
     return nullptr;

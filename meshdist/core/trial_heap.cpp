@@ -27,6 +27,11 @@ void heapDestroy(TrialHeap* heap) {
   heap->size = 0;
 }
 
+size_t heapBytes(int32_t vertexCount) {
+  const size_t vertices = static_cast<size_t>(vertexCount);
+  return (vertices + 1) * sizeof(HeapEntry) + vertices * sizeof(int32_t);
+}
+
 void heapReset(TrialHeap* heap) {
   heap->entries[0].key = HEAP_SENTINEL;
   heap->size = 0;

@@ -2,6 +2,7 @@
 // per-vertex slot index (-1 far, 0 accepted, k >= 1 in slot k).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr double HEAP_SENTINEL = -9999999.0;
@@ -20,6 +21,7 @@ struct TrialHeap {
 
 bool heapCreate(TrialHeap* heap, int32_t vertexCount);  // false: out of memory, nothing held
 void heapDestroy(TrialHeap* heap);
+size_t heapBytes(int32_t vertexCount);  // what heapCreate holds
 void heapReset(TrialHeap* heap);
 inline void heapPush(TrialHeap* heap, double key, int32_t vertex);
 inline void heapPushTagged(TrialHeap* heap, double key, int32_t vertex, int32_t tag);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "command_text.h"
 #include "mesh.h"
 
 namespace {
@@ -164,6 +165,106 @@ bool checkSourceNumbers(const MarchColumns* columns, int32_t vertexCount, Gatewa
                  "march: source number %s (column %llu of argument 3) names no vertex; source "
                  "numbers are 1-based vertex numbers 1 ... %d",
                  text, static_cast<ull>(c + 1), vertexCount);
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+bool readThreadCount(const mxArray* value, int32_t* threadCount, GatewayError* error) {
+  const bool scalar = mxIsNumeric(value) && !mxIsComplex(value) && !mxIsSparse(value) &&
+                      mxGetNumberOfElements(value) == 1;
+  const double count = scalar ? mxGetScalar(value) : 0.0;
+  if (!scalar) {
+    errorRaise(error, "meshdist:badThreads",
+               "march: the value of 'Threads' must be a real number of threads (a whole number, at least 1), "
+               "not a %llu-element %s%s array",
+               static_cast<ull>(mxGetNumberOfElements(value)),
+               mxIsComplex(value) ? "complex " : (mxIsSparse(value) ? "sparse " : ""), mxGetClassName(value));
+    return false;
+  }
+  if (!(count >= 1.0) || !(count <= INT32_MAX) || count != std::floor(count)) {
+    char text[32];
+    formatNumber(count, text, sizeof text);
+    errorRaise(error, "meshdist:badThreads",
+               "march: the value of 'Threads' must be a whole number of threads, at least 1, not %s", text);
+    return false;
+  }
+  *threadCount = static_cast<int32_t>(count);
+  return true;
+}
+
+bool readTargets(const mxArray* value, int32_t vertexCount, MarchOptions* options, GatewayError* error) {
+  const size_t rows = mxGetM(value), columns = mxGetN(value);
+  const size_t count = mxGetNumberOfElements(value);
+  const bool vector = mxGetNumberOfDimensions(value) == 2 && (rows == 1 || columns == 1 || count == 0);
+  if (!isRealDoubleArray(value) || !vector) {
+    errorRaise(error, "meshdist:badTargets",
+               "march: the value of 'Targets' must be a real double vector of 1-based vertex numbers, "
+               "not a %llu-by-%llu %s%s array",
+               static_cast<ull>(rows), static_cast<ull>(columns),
+               mxIsComplex(value) ? "complex " : (mxIsSparse(value) ? "sparse " : ""), mxGetClassName(value));
+    return false;
+  }
+  if (count > static_cast<size_t>(INT32_MAX)) {
+    errorRaise(error, "meshdist:badTargets", "march: 'Targets' has %llu values, more than %d",
+               static_cast<ull>(count), INT32_MAX);
+    return false;
+  }
+  const double* numbers = mxGetPr(value);
+  for (size_t i = 0; i < count; ++i) {
+    const double number = numbers[i];
+    if (!(number >= 1.0) || !(number <= static_cast<double>(vertexCount)) || number != std::floor(number)) {
+      char text[32];
+      formatNumber(number, text, sizeof text);
+      errorRaise(error, "meshdist:badTargets",
+                 "march: target %s (element %llu of 'Targets') names no vertex; targets are 1-based "
+                 "vertex numbers 1 ... %d",
+                 text, static_cast<ull>(i + 1), vertexCount);
+      return false;
+    }
+  }
+  options->hasTargets = true;
+  options->targets = numbers;
+  options->targetCount = count;
+  return true;
+}
+
+}  // namespace
+
+bool readMarchOptions(int nrhs, const mxArray* const prhs[], int32_t vertexCount, MarchOptions* options,
+                      GatewayError* error) {
+  options->threadCount = 0;
+  options->hasTargets = false;
+  options->targets = nullptr;
+  options->targetCount = 0;
+  for (int i = 3; i < nrhs; i += 2) {
+    const mxArray* name = prhs[i];
+    char word[COMMAND_BUFFER_SIZE] = "";
+    if (mxIsChar(name)) wordRead(name, word);
+    const bool threads = mxIsChar(name) && equalIgnoringAsciiCase(word, "Threads");
+    const bool targets = mxIsChar(name) && equalIgnoringAsciiCase(word, "Targets");
+    if (!threads && !targets) {
+      if (mxIsChar(name)) {
+        errorRaise(error, "meshdist:badOption",
+                   "march: argument %d names no option ('%.64s'); the options are 'Threads' and 'Targets'",
+                   i + 1, word);
+      } else {
+        errorRaise(error, "meshdist:badOption",
+                   "march: argument %d must be an option name ('Threads' or 'Targets'), not a %s array", i + 1,
+                   mxGetClassName(name));
+      }
+      return false;
+    }
+    if (i + 1 >= nrhs) {
+      errorRaise(error, "meshdist:badOption", "march: the option '%s' (argument %d) has no value",
+                 threads ? "Threads" : "Targets", i + 1);
+      return false;
+    }
+    if (threads ? !readThreadCount(prhs[i + 1], &options->threadCount, error)
+                : !readTargets(prhs[i + 1], vertexCount, options, error)) {
       return false;
     }
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include "mex.h"
 
@@ -20,7 +21,8 @@
 namespace {
 
 const char* const INIT_USAGE = "handle = meshdist('init', int32(F-1), x, y, z)";
-const char* const MARCH_USAGE = "D = meshdist('march', handle, sources or initialDistances)";
+const char* const MARCH_USAGE =
+    "D = meshdist('march', handle, sources or initialDistances[, 'Threads', n][, 'Targets', vertices])";
 const char* const DEINIT_USAGE = "meshdist('deinit', handle)";
 
 MeshRegistry liveMeshes = EMPTY_MESH_REGISTRY;
@@ -74,27 +76,45 @@ void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gateway
 }
 
 void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
-  if (!checkArgumentCounts("march", MARCH_USAGE, nlhs, 1, nrhs, 3, error)) return;
-  Mesh* mesh = handleFindMesh(prhs[1], "march", &liveMeshes, error);
+  // Inputs after the third are name-value options, read once the mesh is known.
+  const int fixedInputs = nrhs > 3 ? 3 : nrhs;
+  if (!checkArgumentCounts("march", MARCH_USAGE, nlhs, 1, fixedInputs, 3, error)) return;
+  const Mesh* mesh = handleFindMesh(prhs[1], "march", &liveMeshes, error);
   if (mesh == nullptr) return;
   MarchColumns columns;
   if (!readMarchColumnsShape(prhs[2], mesh->vertexCount, &columns, error)) return;
   if (columns.sourceMode && !checkSourceNumbers(&columns, mesh->vertexCount, error)) return;
+  MarchOptions options;
+  if (!readMarchOptions(nrhs, prhs, mesh->vertexCount, &options, error)) return;
 
-  mxArray* result = mxCreateDoubleMatrix(static_cast<mwSize>(mesh->vertexCount),
+  // Both lists are checked already: a number n names vertex n - 1.
+  std::vector<int32_t> sources, targets;
+  MapRequest request{nullptr, nullptr, columns.columnCount, false, nullptr, 0, options.threadCount};
+  if (columns.sourceMode) {
+    sources.resize(columns.columnCount);
+    for (size_t c = 0; c < columns.columnCount; ++c) sources[c] = static_cast<int32_t>(columns.values[c] - 1.0);
+    request.sources = sources.data();
+  } else {
+    request.initialValues = columns.values;
+  }
+  if (options.hasTargets) {
+    targets.resize(options.targetCount);
+    for (size_t i = 0; i < options.targetCount; ++i) targets[i] = static_cast<int32_t>(options.targets[i] - 1.0);
+    request.onlyTargets = true;
+    request.targets = targets.data();
+    request.targetCount = options.targetCount;
+  }
+
+  mxArray* result = mxCreateDoubleMatrix(static_cast<mwSize>(mapRowCount(mesh, &request)),
                                          static_cast<mwSize>(columns.columnCount), mxREAL);
   if (result == nullptr) {
     raiseOutOfMemory(error, "Out of memory for the distance maps");
     return;
   }
-  if (columns.sourceMode) {
-    if (!marchSourceColumns(mesh, columns.values, columns.columnCount, mxGetPr(result))) {
-      mxDestroyArray(result);
-      raiseOutOfMemory(error, "Out of memory for the source column");
-      return;
-    }
-  } else {
-    marchFieldColumns(mesh, columns.values, columns.columnCount, mxGetPr(result));
+  if (!marchDistanceMaps(mesh, &request, mxGetPr(result))) {
+    mxDestroyArray(result);
+    raiseOutOfMemory(error, "Out of memory for the working state of a march");
+    return;
   }
   plhs[0] = result;
 }

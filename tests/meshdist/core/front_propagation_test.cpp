@@ -31,28 +31,29 @@ TEST(FrontPropagation, RightAngledFaceFollowsTheEventsStepByStep) {
   MeshHolder held(source);
   Mesh* mesh = held.mesh;
   const double initial[] = {INFINITY, 0.0, 0.5};
-  heapReset(&mesh->work.heap);
-  seedFront(mesh, &mesh->work, initial);
-  const TrialHeap& heap = mesh->work.heap;
+  HeldState held3(mesh->vertexCount);
+  MarchState* work = &held3.state;
+  seedFront(mesh, work, initial);
+  const TrialHeap& heap = work->heap;
   EXPECT_EQ(heap.positions[0], -1);
   ASSERT_EQ(heap.entries[1].vertex, 1);
 
-  propagateStep(mesh, &mesh->work);  // A current: C pushed by the edge update
+  propagateStep(mesh, work);  // A current: C pushed by the edge update
   EXPECT_EQ(heap.positions[1], 0);
   EXPECT_GE(heap.positions[0], 1);
-  EXPECT_EQ(mesh->work.distance[0], 1.0);
+  EXPECT_EQ(work->distance[0], 1.0);
   ASSERT_EQ(heap.entries[1].vertex, 2);
 
-  propagateStep(mesh, &mesh->work);  // B current, A accepted: C lowered by the two-point update
-  EXPECT_EQ(mesh->work.distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
-  EXPECT_EQ(heap.entries[heap.positions[0]].key, mesh->work.distance[0]);
-  EXPECT_EQ(mesh->work.distance[2], 0.5);
+  propagateStep(mesh, work);  // B current, A accepted: C lowered by the two-point update
+  EXPECT_EQ(work->distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
+  EXPECT_EQ(heap.entries[heap.positions[0]].key, work->distance[0]);
+  EXPECT_EQ(work->distance[2], 0.5);
   ASSERT_EQ(heap.size, 1);
 
-  propagateStep(mesh, &mesh->work);
+  propagateStep(mesh, work);
   EXPECT_EQ(heap.size, 0);
   EXPECT_EQ(heap.positions[0], 0);
-  EXPECT_EQ(mesh->work.distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
+  EXPECT_EQ(work->distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
 }
 
 AngleCoefficients coefficientsOf(double cosine, double lengthA, double lengthB) {
@@ -86,11 +87,12 @@ TEST(FrontPropagation, FarValuesAndUnconnectedVerticesStayFar) {
   MeshHolder held(source);
   std::vector<double> allFar = marchValues(held.mesh, {INFINITY, FAR_DISTANCE, 1e300, INFINITY});
   for (double value : allFar) EXPECT_EQ(value, FAR_DISTANCE);
-  std::vector<double> d = marchFrom(held.mesh, 0);
+  HeldState work(held.mesh->vertexCount);
+  std::vector<double> d = marchValues(held.mesh, {0.0, INFINITY, INFINITY, INFINITY}, &work.state);
   EXPECT_EQ(d[1], 1.0);
   EXPECT_EQ(d[2], 1.0);
   EXPECT_EQ(d[3], FAR_DISTANCE);
-  EXPECT_EQ(held.mesh->work.heap.positions[3], -1);
+  EXPECT_EQ(work.state.heap.positions[3], -1);
 }
 
 TEST(FrontPropagation, SeededVertexIsOnlyAnUpperBound) {
@@ -119,8 +121,9 @@ TEST(FrontPropagation, ValuesBelowTheSentinelAndNotANumberStayInTheHeap) {
   initial[8] = -1e300;
   initial[20] = NAN;
   initial[30] = 0.0;
-  std::vector<double> d = marchValues(held.mesh, initial);
-  const TrialHeap& heap = held.mesh->work.heap;
+  HeldState work(held.mesh->vertexCount);
+  std::vector<double> d = marchValues(held.mesh, initial, &work.state);
+  const TrialHeap& heap = work.state.heap;
   EXPECT_EQ(heap.entries[0].key, HEAP_SENTINEL);
   EXPECT_EQ(heap.size, 0);
   for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(heap.positions[v], 0) << v;
@@ -136,7 +139,6 @@ TEST(FrontPropagation, SeparateWorkingStatesGiveTheSameBits) {
   ASSERT_TRUE(marchStateCreate(&second, held.mesh->vertexCount));
   std::vector<double> initial(held.mesh->vertexCount, INFINITY);
   initial[17] = 0.0;
-  heapReset(&second.heap);
   propagateFront(held.mesh, &second, initial.data());
   for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(own[v], second.distance[v]) << v;
   marchStateDestroy(&second);
@@ -166,12 +168,13 @@ TEST(FrontPropagationEdges, VertexEnteredOnlyByTheUnfoldingGetsNoEdge) {
   Mesh* mesh = held.mesh;
   std::vector<double> initial(mesh->vertexCount, INFINITY);
   initial[3] = 0.0;
-  heapReset(&mesh->work.heap);
-  seedFront(mesh, &mesh->work, initial.data());
-  propagateStep(mesh, &mesh->work);
-  EXPECT_GE(mesh->work.heap.positions[0], 1);
-  EXPECT_EQ(mesh->work.distance[0], FAR_DISTANCE);
-  EXPECT_EQ(mesh->work.distance[1], std::sqrt(1.1 * 1.1 + 1.0));
+  HeldState held3(mesh->vertexCount);
+  MarchState* work = &held3.state;
+  seedFront(mesh, work, initial.data());
+  propagateStep(mesh, work);
+  EXPECT_GE(work->heap.positions[0], 1);
+  EXPECT_EQ(work->distance[0], FAR_DISTANCE);
+  EXPECT_EQ(work->distance[1], std::sqrt(1.1 * 1.1 + 1.0));
   // It is reached later through its own edges to A0 and B0.
   std::vector<double> d = marchFrom(mesh, 3);
   EXPECT_EQ(d[0], std::min(d[1] + std::sqrt(1.25), d[2] + 2.0));

@@ -37,9 +37,9 @@ TEST(MeshConstruction, EmptyMeshBuildsAndMarches) {
   Mesh* mesh = meshCreate(nullptr, nullptr, nullptr, nullptr, 0, 0, &status);
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(status, MeshStatus::OK);
-  heapReset(&mesh->work.heap);
-  propagateFront(mesh, &mesh->work, nullptr);
-  EXPECT_EQ(mesh->work.heap.size, 0);
+  HeldState work(0);
+  propagateFront(mesh, &work.state, nullptr);
+  EXPECT_EQ(work.state.heap.size, 0);
   meshDestroy(mesh);
 }
 
@@ -77,7 +77,9 @@ TEST(MeshConstruction, ClosedMeshStaysWithinSixHundredBytesPerVertex) {
   TestMesh sphere = makeIcosphere(5);
   Mesh* mesh = buildMesh(sphere);
   ASSERT_NE(mesh, nullptr);
-  EXPECT_LE(static_cast<double>(meshMemoryBytes(mesh)) / mesh->vertexCount, 600.0);
+  // The mesh and the working state of one march.
+  const size_t held = meshMemoryBytes(mesh) + marchStateBytes(mesh->vertexCount);
+  EXPECT_LE(static_cast<double>(held) / mesh->vertexCount, 600.0);
   meshDestroy(mesh);
 }
 

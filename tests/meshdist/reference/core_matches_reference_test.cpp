@@ -115,7 +115,6 @@ TEST(CoreMatchesReferenceStates, ConcurrentMarchesWithOwnWorkingStates) {
   for (size_t c = 0; c < initial.size(); ++c)
     threads.emplace_back([&, c] {
       for (int repeat = 0; repeat < 3; ++repeat) {
-        heapReset(&states[c].state.heap);
         propagateFront(core, &states[c].state, initial[c].data());
       }
     });

@@ -1,5 +1,9 @@
 #include "distance_maps.h"
 
+#include <omp.h>
+
+#include <atomic>
+
 #include "core_memory.h"
 #include "front_propagation.h"
 
@@ -31,7 +35,7 @@ void workerDestroy(MapWorker* worker) {
   worker->column = nullptr;
 }
 
-void marchColumn(const Mesh* mesh, const MapRequest* request, MapWorker* worker, size_t c, double* result) {
+__attribute__((noinline)) void marchColumn(const Mesh* mesh, const MapRequest* request, MapWorker* worker, size_t c, double* result) {
   const size_t vertexCount = static_cast<size_t>(mesh->vertexCount);
   const size_t rows = mapRowCount(mesh, request);
   double* resultColumn = result + c * rows;
@@ -55,34 +59,65 @@ bool marchOnCallingThread(const Mesh* mesh, const MapRequest* request, double* r
   return true;
 }
 
-// Every thread obtains its own state first; only when all of them have one
-// are the columns handed out, one at a time, so that a slow column does not
-// hold up a whole block of them.
-bool marchOnThreads(const Mesh* mesh, const MapRequest* request, double* result) {
+// ThreadSanitizer does not see inside the OpenMP runtime, so it would take
+// the runtime's fork and join for no order at all. In such builds the two
+// functions below state the order the runtime guarantees, and the function
+// that starts the team is left unchecked: its only accesses are the team's
+// reading of the variables it shares, which the runtime orders before the
+// fork. The marches themselves run in checked functions. Elsewhere all of
+// this is nothing.
+#if defined(__SANITIZE_THREAD__)
+#define MESHDIST_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MESHDIST_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef MESHDIST_THREAD_SANITIZER
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+char teamOrder;
+inline void teamOrderRelease() { __tsan_release(&teamOrder); }
+inline void teamOrderAcquire() { __tsan_acquire(&teamOrder); }
+#else
+inline void teamOrderRelease() {}
+inline void teamOrderAcquire() {}
+#endif
+
+// Every state is obtained here, before any thread starts, so that a failure
+// is reported with nothing started and nothing held. Each thread takes
+// columns one at a time from a shared counter, so that a slow column does not
+// hold up a block of others.
+__attribute__((no_sanitize("thread"))) bool marchOnThreads(const Mesh* mesh, const MapRequest* request, double* result) {
   const size_t columns = request->columnCount;
-  const int32_t threads =
-      static_cast<size_t>(request->threadCount) < columns ? request->threadCount : static_cast<int32_t>(columns);
-  int32_t failed = 0;
-#pragma omp parallel num_threads(threads)
-  {
-    MapWorker worker;
-    const bool held = workerCreate(&worker, mesh, request);
-    if (!held) {
-#pragma omp atomic write
-      failed = 1;
+  // Threads beyond the processors add no speed but cost a working state each,
+  // and a runtime that cannot start a thread it was asked for ends the process.
+  size_t threads = static_cast<size_t>(request->threadCount);
+  if (threads > columns) threads = columns;
+  const size_t processors = static_cast<size_t>(omp_get_num_procs() > 1 ? omp_get_num_procs() : 1);
+  if (threads > processors) threads = processors;
+  MapWorker* workers = coreAllocateArray<MapWorker>(threads);
+  if (!workers) return false;
+  size_t held = 0;
+  while (held < threads && workerCreate(&workers[held], mesh, request)) ++held;
+  if (held == threads) {
+    std::atomic<size_t> nextColumn{0};
+    teamOrderRelease();
+#pragma omp parallel num_threads(static_cast<int>(threads))
+    {
+      teamOrderAcquire();
+      MapWorker* worker = &workers[omp_get_thread_num()];
+      for (size_t c = nextColumn.fetch_add(1, std::memory_order_relaxed); c < columns;
+           c = nextColumn.fetch_add(1, std::memory_order_relaxed)) {
+        marchColumn(mesh, request, worker, c, result);
+      }
+      teamOrderRelease();
     }
-#pragma omp barrier
-    int32_t anyFailed;
-#pragma omp atomic read
-    anyFailed = failed;
-    if (!anyFailed) {
-      const int64_t count = static_cast<int64_t>(columns);
-#pragma omp for schedule(dynamic, 1) nowait
-      for (int64_t c = 0; c < count; ++c) marchColumn(mesh, request, &worker, static_cast<size_t>(c), result);
-    }
-    if (held) workerDestroy(&worker);
+    teamOrderAcquire();
   }
-  return failed == 0;
+  for (size_t i = 0; i < held; ++i) workerDestroy(&workers[i]);
+  coreRelease(workers);
+  return held == threads;
 }
 
 }  // namespace

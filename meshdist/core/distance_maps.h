@@ -19,7 +19,8 @@ struct MapRequest {
   const int32_t* targets;
   size_t targetCount;
   // 0: every column on the calling thread, no thread started. n >= 1: the
-  // columns shared among n threads (no more than there are columns).
+  // columns shared among n threads, but no more threads than there are
+  // columns or processors.
   int32_t threadCount;
 };
 

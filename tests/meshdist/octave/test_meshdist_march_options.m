@@ -31,13 +31,16 @@
 
 %!test
 %! ## Without the option a march starts no thread; with it, the team stays
-%! ## for later calls. (The first threaded call of this process is below.)
+%! ## for later calls. (The first threaded call of this process is here.)
 %! if exist ('/proc/self/status', 'file')
 %!   before = process_threads ();
 %!   meshdist ('march', h, S(1:40));
 %!   assert (process_threads (), before);
 %!   meshdist ('march', h, S(1:40), 'Threads', 3);
-%!   assert (process_threads () >= before + 2);
+%!   assert (process_threads () >= before + min (3, cores) - 1);
+%!   ## No more threads than processors, however many are asked for.
+%!   meshdist ('march', h, S(1:40), 'Threads', 1e6);
+%!   assert (process_threads () <= before + cores - 1);
 %! end
 
 %!test

@@ -7,7 +7,8 @@ execute_process(COMMAND ${MKOCTFILE_EXECUTABLE} -p OCTINCLUDEDIR
                 OUTPUT_VARIABLE OCTAVE_INCLUDE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(OCTAVE_INCLUDE_PARENT ${OCTAVE_INCLUDE_DIR} DIRECTORY)
 
-# add_mex_module(name SOURCES ... LIBS ...): builds <name>.mex into MEX_OUTPUT_DIR.
+# add_mex_module(name SOURCES ... LIBS ...): builds <name>.mex into MEX_OUTPUT_DIR,
+# with its help file mex/<name>.m when there is one.
 # Everything is hidden except mexFunction, which the gateway marks visible.
 function(add_mex_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -19,4 +20,9 @@ function(add_mex_module name)
   set_target_properties(${name}_mex PROPERTIES
     PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${MEX_OUTPUT_DIR})
+  # The module's help text: a comment-only <name>.m beside the module.
+  set(help_file ${CMAKE_CURRENT_SOURCE_DIR}/mex/${name}.m)
+  if(EXISTS ${help_file})
+    configure_file(${help_file} ${MEX_OUTPUT_DIR}/${name}.m COPYONLY)
+  endif()
 endfunction()

@@ -1,11 +1,15 @@
-function demo_meshdist (files, outdir)
-  % demo_meshdist (files, outdir)
+function failures = demo_meshdist (files, outdir)
+  % Geodesic distance maps with meshdist, compared with exact distances.
+  %
+  % failures = demo_meshdist (files, outdir)
   %
   % Distance maps with meshdist on a unit sphere and a jittered planar grid
   % (both with exact distances to compare with), on the sample mesh
   % data/bumpy_torus.off and on every OFF/OBJ file named in the cell array
   % `files`. Prints the error against the exact distance and the time per
-  % map, and writes one PNG picture per mesh to `outdir`.
+  % map, and writes one PNG picture per mesh to `outdir`. A step that fails
+  % (a file that cannot be read, a picture that cannot be written) is
+  % reported and counted in `failures`; the other steps still run.
   if nargin < 1
     files = {};
   end
@@ -19,6 +23,7 @@ function demo_meshdist (files, outdir)
     mkdir (outdir);
   end
   use_offscreen_graphics ();
+  failures = 0;
 
   fprintf ('\nmeshdist: geodesic distance maps by fast marching\n');
   fprintf ('error: marched minus exact distance, largest and mean size over all vertices and sources\n');
@@ -29,11 +34,11 @@ function demo_meshdist (files, outdir)
   [F, x, y, z] = make_icosphere (6);
   sources = [1 7 12 1000 5000 20000 30000 40000];
   exact = @(s) acos (min (1, max (-1, [x y z] * [x(s); y(s); z(s)])));
-  D = run_case ('unit sphere (icosphere, 6 splits)', F, x, y, z, sources, exact);
+  run_case ('unit sphere (icosphere, 6 splits)', F, x, y, z, sources, exact);
   [F, x, y, z] = make_icosphere (4);   % a coarser copy draws more clearly
   D = meshdist_distances (F, x, y, z, 1);
-  draw_map (F, x, y, z, D, 1, 'Unit sphere: distance from the marked source', ...
-            fullfile (outdir, 'meshdist_sphere.png'), 'sphere');
+  failures = failures + picture (F, [x y z], D, 1, 'Unit sphere: geodesic distance from the star', ...
+                                 fullfile (outdir, 'meshdist_sphere.png'));
 
   % Jittered grid on the unit square: the exact distance is Euclidean.
   n = 201;
@@ -41,32 +46,60 @@ function demo_meshdist (files, outdir)
   centre = 1 + (n - 1) / 2 * (1 + n);
   sources = [centre, 1, n * n, 1 + 37 + n * 120];
   exact = @(s) hypot (x - x(s), y - y(s));
-  D = run_case (sprintf ('jittered grid %dx%d (planar)', n, n), F, x, y, z, sources, exact);
+  run_case (sprintf ('jittered grid %dx%d (planar)', n, n), F, x, y, z, sources, exact);
   [F, x, y, z] = make_jittered_grid (41, 0.3, 7);
   source = 1 + 20 * 42;
   D = meshdist_distances (F, x, y, z, source);
-  draw_map (F, x, y, z, D, source, 'Jittered planar grid: distance from the marked source', ...
-            fullfile (outdir, 'meshdist_grid.png'), 'plane');
+  failures = failures + picture (F, [x y z], D, source, 'Jittered planar grid: distance from the star', ...
+                                 fullfile (outdir, 'meshdist_grid.png'));
 
   % Mesh files: no exact distance, but a geodesic is never shorter than the
-  % straight line, which the table checks instead.
+  % straight line, which the table checks instead. A file named twice is
+  % run once; files of one name in different folders get pictures of their own.
   sample = fullfile (fileparts (mfilename ('fullpath')), 'data', 'bumpy_torus.off');
   files = [{sample}, files(:)'];
+  seen = {};
+  taken = {'sphere', 'grid'};
   for k = 1:numel (files)
     file = files{k};
+    [canonical, status] = canonicalize_file_name (file);
+    if status ~= 0
+      canonical = file;
+    end
+    if any (strcmp (seen, canonical))
+      fprintf ('%s: named twice; run once\n', file);
+      continue;
+    end
+    seen{end+1} = canonical;
     try
       [F, x, y, z] = meshdist_read_mesh (file);
     catch err
-      fprintf ('%s: skipped: %s\n', file, err.message);
+      fprintf ('%s: failed: %s\n', file, err.message);
+      failures = failures + 1;
       continue;
     end
     [~, name, extension] = fileparts (file);
+    base = regexprep (name, '[^\w-]', '_');
+    stem = base;
+    for copy = 2:numel (files) + 2
+      if ~any (strcmp (taken, stem))
+        break;
+      end
+      stem = sprintf ('%s_%d', base, copy);
+    end
+    taken{end+1} = stem;
     source = 1;
-    straight = @(s) hypot (hypot (x - x(s), y - y(s)), z - z(s));
-    D = run_case ([name extension], F, x, y, z, source, straight, true);
-    picture = fullfile (outdir, sprintf ('meshdist_%s.png', regexprep (name, '[^\w-]', '_')));
-    draw_map (F, x, y, z, D, source, sprintf ('%s: distance from vertex %d, marked', [name extension], source), ...
-              picture, 'solid');
+    try
+      straight = @(s) hypot (hypot (x - x(s), y - y(s)), z - z(s));
+      D = run_case ([name extension], F, x, y, z, source, straight, true);
+    catch err
+      fprintf ('%s: failed: %s\n', file, err.message);
+      failures = failures + 1;
+      continue;
+    end
+    failures = failures + picture (F, [x y z], D, source, ...
+                                   sprintf ('%s: geodesic distance from vertex %d (star)', [name extension], source), ...
+                                   fullfile (outdir, sprintf ('meshdist_%s.png', stem)));
   end
   fprintf ('\nPictures written to %s\n', outdir);
 end
@@ -93,7 +126,7 @@ function D = run_case (label, F, x, y, z, sources, reference, is_lower_bound)
       below = max (below, max (straight(reached(:, k)) - D(reached(:, k), k)));
     end
     fprintf ('%-34s %9d %9d %9.1f %9.2f %23s\n', label, numel (x), size (F, 1), init_ms, map_ms, ...
-            lower_bound_text (below));
+            lower_bound_text (below, max (D(reached))));
     unreached = sum (~reached(:, 1));
     if unreached > 0
       fprintf ('%34s %d vertices not reached from vertex %d (another component)\n', '', unreached, sources(1));
@@ -113,80 +146,44 @@ function D = run_case (label, F, x, y, z, sources, reference, is_lower_bound)
 end
 
 function use_offscreen_graphics ()
-  % Octave without a display draws through gnuplot; other hosts keep their own.
-  if exist ('OCTAVE_VERSION', 'builtin') && any (strcmp (available_graphics_toolkits (), 'gnuplot'))
+  % Pictures are drawn with the OpenGL toolkit where a display (a virtual
+  % one will do) is present, and through gnuplot otherwise.
+  if ~exist ('OCTAVE_VERSION', 'builtin')
+    return;
+  end
+  kits = available_graphics_toolkits ();
+  if any (strcmp (kits, 'qt')) && ~isempty (getenv ('DISPLAY'))
+    graphics_toolkit ('qt');
+  elseif any (strcmp (kits, 'gnuplot'))
     warning ('off', 'Octave:gnuplot-graphics');
     graphics_toolkit ('gnuplot');
   end
 end
 
-function draw_map (F, x, y, z, D, source, heading, file, kind)
-  % The distance map as colour on the surface, isolines at round distances,
-  % the source marked, and a colour bar. Drawing takes time in proportion
-  % to the faces, so a big mesh is drawn from a coarser copy.
-  s = [x(source), y(source), z(source)];
-  if size (F, 1) > PICTURE_FACES
-    [F, x, y, z, D] = coarser_copy (F, x, y, z, D, PICTURE_FACES);
-    heading = sprintf ('%s; drawn with %d faces', heading, size (F, 1));
-  end
-  reached = D < 9999999;
-  top = max (D(reached));
-  levels = nice_levels (top);
-  h = figure ('visible', 'off', 'position', [0 0 900 720]);
-  closer = onCleanup (@() close (h));
-  % Faces the front never reached (another component) are drawn grey.
-  reached_face = all (reached(F), 2);
-  if size (F, 1) == 1
-    reached_face = all (reached(F));
-  end
-  trisurf (F(reached_face, :), x, y, z, D, 'FaceColor', 'interp', 'EdgeColor', 'none');
-  hold on;
-  if ~all (reached_face)
-    trisurf (F(~reached_face, :), x, y, z, 'FaceColor', [0.75 0.75 0.75], 'EdgeColor', 'none');
-    heading = [heading '; grey: not reached'];
-  end
-  [X, Y, Z] = meshdist_isolines (F, x, y, z, D, levels);
-  if strcmp (kind, 'plane')
-    view (2);
-    towards_viewer = [0 0 1];
-  else
-    % Look at the source from a little aside and above.
-    d = s - [mean(x), mean(y), mean(z)];
-    az = atan2 (d(1), -d(2)) * 180 / pi + 30;
-    el = 30;
-    if strcmp (kind, 'sphere')
-      el = asin (d(3) / norm (d)) * 180 / pi + 20;
+function failed = picture (F, P, D, source, heading, file)
+  % One picture through meshdist_plot; a failure is reported, not raised.
+  % The gnuplot toolkit draws about two thousand faces a second, so there
+  % a big mesh is drawn from a coarser copy.
+  failed = 0;
+  try
+    if strcmp (graphics_toolkit (), 'gnuplot') && size (F, 1) > PICTURE_FACES
+      [F, x, y, z, D, cluster] = coarser_copy (F, P(:, 1), P(:, 2), P(:, 3), D, PICTURE_FACES);
+      P = [x y z];
+      heading = sprintf ('%s; drawn with %d faces', heading, size (F, 1));
+      source = cluster(source);
     end
-    view (az, el);
-    towards_viewer = [sind(az) * cosd(el), -cosd(az) * cosd(el), sind(el)];
+    meshdist_plot (F, P, D, 'Sources', source, 'Title', heading, 'Label', 'geodesic distance', 'File', file);
+  catch err
+    fprintf ('%s: picture not written: %s\n', file, err.message);
+    failed = 1;
   end
-  % Lines and marker move a little towards the viewer so that the surface
-  % they lie on does not hide them.
-  size_of_mesh = max ([max(x) - min(x), max(y) - min(y), max(z) - min(z)]);
-  lift = 0.005 * size_of_mesh * towards_viewer;
-  plot3 (X(:) + lift(1), Y(:) + lift(2), Z(:) + lift(3), 'k-', 'linewidth', 1.5);
-  star = s + 4 * lift;
-  plot3 (star(1), star(2), star(3), 'p', 'markersize', 18, 'markeredgecolor', 'w', 'markerfacecolor', 'm');
-  hold off;
-  axis equal;
-  axis off;
-  colormap (jet (256));
-  caxis ([0 top]);
-  bar = colorbar ();
-  ylabel (bar, 'geodesic distance');
-  % One line only: the gnuplot toolkit cannot pass a line break in a title.
-  title (sprintf ('%s; isolines every %g', heading, levels(1)), 'fontsize', 14, 'interpreter', 'none');
-  % Give the surface most of the picture; the colour bar takes the right edge.
-  set (gca (), 'position', [0.0 0.03 0.84 0.88]);
-  set (bar, 'position', [0.86 0.15 0.035 0.7]);
-  print (h, file, '-dpng', '-r100');
 end
 
 function n = PICTURE_FACES ()
   n = 12000;
 end
 
-function [F, x, y, z, D] = coarser_copy (F, x, y, z, D, most_faces)
+function [F, x, y, z, D, cluster] = coarser_copy (F, x, y, z, D, most_faces)
   % A copy for drawing only: vertices that fall into one cell of a grid
   % become one vertex at their mean position with their mean distance
   % (far if none of them was reached); faces that collapse are dropped.
@@ -219,19 +216,13 @@ function [F, x, y, z, D] = coarser_copy (F, x, y, z, D, most_faces)
   F = G;
 end
 
-function levels = nice_levels (top)
-  % Round isoline distances, at most about sixteen below `top`.
-  raw = top / 16;
-  magnitude = 10 ^ floor (log10 (raw));
-  steps = [1 2 2.5 5 10] * magnitude;
-  step = steps(find (steps >= raw, 1));
-  levels = step:step:top;
-end
-
-function text = lower_bound_text (below)
-  % A geodesic can never be shorter than the straight line between its ends.
+function text = lower_bound_text (below, longest)
+  % A geodesic can never be shorter than the straight line between its ends;
+  % a difference within rounding of the longest distance is no violation.
   if below <= 0
     text = 'never below straight line';
+  elseif below <= 64 * eps (longest)
+    text = 'straight line, to rounding';
   else
     text = sprintf ('below straight line by %.2g', below);
   end

@@ -7,7 +7,8 @@ PACKAGES=(g++ cmake make binutils
           octave liboctave-dev
           libgtest-dev libbenchmark-dev
           libopenblas0-pthread libopenblas-pthread-dev
-          gnuplot-nox fonts-freefont-otf)
+          gnuplot-nox fonts-freefont-otf
+          xvfb)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

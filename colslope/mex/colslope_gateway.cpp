@@ -3,6 +3,7 @@
 // arguments, owns the per-call scratch arrays and runs the two passes.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "colslope_kernels.h"
 #include "mex.h"
@@ -21,7 +22,9 @@ void requireRealFullDoubleMatrix(const mxArray* x, const char* name, const char*
   if (isRealFullDoubleMatrix(x)) return;
   const char* expected = "must be a real, full double matrix";
   if (!mxIsDouble(x))
-    mexErrMsgIdAndTxt(id, "%s %s; got a %s array.", name, expected, mxGetClassName(x));
+    mexErrMsgIdAndTxt(id, "%s %s; got %s %s array.", name, expected,
+                      std::strchr("aeio", mxGetClassName(x)[0]) && mxGetClassName(x)[0] ? "an" : "a",
+                      mxGetClassName(x));
   if (mxIsComplex(x)) mexErrMsgIdAndTxt(id, "%s %s; got a complex array.", name, expected);
   if (mxIsSparse(x)) mexErrMsgIdAndTxt(id, "%s %s; got a sparse array.", name, expected);
   mexErrMsgIdAndTxt(id, "%s %s; got an array with %d dimensions.", name, expected,

@@ -1,37 +1,44 @@
-function D = meshdist_distances (F, x, y, z, sources)
-  % D = meshdist_distances (F, x, y, z, sources)
+function D = meshdist_distances (F, varargin)
+  % Geodesic distance maps on a triangle mesh in one call (build, march, release).
   %
-  % Geodesic distance maps in one call: builds the mesh from the usual
-  % 1-based face matrix F (F-by-3, whole numbers 1 ... V) and the vertex
-  % coordinates x, y, z (vectors of V values), marches once from every
-  % source vertex (1-based vertex numbers) and releases the mesh, also when
-  % something fails. D is V-by-numel(sources); column k is the distance
-  % from sources(k), 9999999 where a vertex cannot be reached.
-  if nargin ~= 5
-    error ('meshdist:badArgumentCount', 'usage: D = meshdist_distances (F, x, y, z, sources)');
+  %   D = meshdist_distances (F, x, y, z, sources)
+  %   D = meshdist_distances (F, P, sources)
+  %   D = meshdist_distances (..., 'ChunkSize', n)
+  %
+  % F is the usual 1-based face matrix (F-by-3, whole numbers 1 ... V); the
+  % vertices are three vectors x, y, z of V values or the rows of a V-by-3
+  % matrix P. `sources` is read exactly as meshdist ('march', ...) reads it:
+  % one row of 1-based source vertex numbers (a fraction is cut toward zero
+  % after subtracting 1), each giving its own column that is 0 at its
+  % source; or a V-row matrix of initial distances, one map per column.
+  % D is V-by-K; 9999999 marks vertices the front never reached.
+  %
+  % Many sources are marched in chunks of n columns (default 64): after the
+  % first second, progress is printed at most once a second (a waitbar in
+  % the GUI), and Ctrl-C stops the call between chunks. The mesh is released
+  % whatever happens. Any other name-value pair is passed on to "march".
+  %
+  % Errors: meshdist:badArgumentCount, meshdist:badFaces,
+  % meshdist:badFaceIndex, meshdist:badCoordinates, and the errors of
+  % meshdist itself (meshdist:badSources, meshdist:badInitialValues, ...).
+  %
+  % Example:
+  %   [F, P] = meshdist_read_mesh ('bumpy_torus.off');
+  %   D = meshdist_distances (F, P, [1 100]);
+  %
+  % See also meshdist, meshdist_distance_to_set, meshdist_plot.
+  usage = 'usage: D = meshdist_distances (F, x, y, z, sources) or (F, P, sources)';
+  if nargin < 3
+    error ('meshdist:badArgumentCount', usage);
   end
-  if ~(isnumeric (F) && isreal (F) && ismatrix (F) && size (F, 2) == 3)
-    error ('meshdist:badFaces', 'meshdist_distances: F must be an F-by-3 matrix of 1-based vertex numbers');
+  [F, x, y, z, rest] = mesh_arguments ('meshdist_distances', [{F}, varargin]);
+  if isempty (rest)
+    error ('meshdist:badArgumentCount', usage);
   end
-  V = numel (x);
-  if ~(isvector (x) || isempty (x)) || numel (y) ~= V || numel (z) ~= V
-    error ('meshdist:badCoordinates', 'meshdist_distances: x, y and z must be vectors of one length V');
-  end
-  F = double (F);
-  if any (F(:) < 1 | F(:) > V | F(:) ~= fix (F(:)))
-    [row, ~] = find (F < 1 | F > V | F ~= fix (F), 1);
-    error ('meshdist:badFaceIndex', ...
-           'meshdist_distances: face row %d names a vertex outside 1 ... %d (F is 1-based here)', row, V);
-  end
-  if ~(isnumeric (sources) && isreal (sources) && (isvector (sources) || isempty (sources)))
-    error ('meshdist:badSources', 'meshdist_distances: sources must be a vector of 1-based vertex numbers');
-  end
-  sources = double (sources(:)');
-  if any (sources < 1 | sources > V | sources ~= fix (sources))
-    error ('meshdist:badSources', 'meshdist_distances: every source must be a vertex number in 1 ... %d', V);
-  end
+  sources = rest{1};
+  [chunkSize, marchOptions] = chunk_option ('meshdist_distances', rest(2:end), 64);
 
-  handle = meshdist ('init', int32 (F - 1), double (x(:)), double (y(:)), double (z(:)));
+  handle = meshdist ('init', int32 (F - 1), x, y, z);
   releaser = onCleanup (@() meshdist ('deinit', handle));
-  D = meshdist ('march', handle, sources);
+  D = march_in_chunks (handle, sources, chunkSize, 'meshdist_distances', marchOptions);
 end

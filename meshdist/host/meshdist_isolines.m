@@ -1,19 +1,42 @@
-function [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels)
-  % [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels)
+function [X, Y, Z] = meshdist_isolines (F, varargin)
+  % Isolines (level curves) of a per-vertex value on a triangle mesh.
   %
-  % Isolines of a per-vertex value u on a triangle mesh (F 1-based, F-by-3):
-  % in every face the value is taken as linear, so each level crosses a face
-  % in at most one straight segment. X, Y, Z are 3-by-S matrices, one
-  % segment per column and a NaN row between segments, ready for
-  % plot3 (X(:), Y(:), Z(:)). Faces with a vertex that is not finite or at
-  % or above 9999999 (never reached) are left out.
-  x = x(:); y = y(:); z = z(:); u = u(:);
-  usable = all (isfinite (u(F)) & u(F) < 9999999, 2);
-  F = F(usable, :);
-  U = u(F);
-  if size (F, 1) == 1
-    U = U(:)';
+  %   [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels)
+  %   [X, Y, Z] = meshdist_isolines (F, P, u, levels)
+  %
+  % F is the 1-based face matrix (F-by-3), the vertices are x, y, z or the
+  % rows of a V-by-3 matrix P, u holds one value per vertex and `levels` the
+  % values to draw. In every face the value is taken as linear, so each
+  % level crosses a face in at most one straight segment. X, Y, Z are
+  % 3-by-S matrices, one segment per column and a NaN row between segments,
+  % ready for plot3 (X(:), Y(:), Z(:)). Faces with a vertex whose value is
+  % not finite or at or above 9999999 (never reached) are left out.
+  %
+  % Errors: meshdist:badArgumentCount, meshdist:badFaces,
+  % meshdist:badFaceIndex, meshdist:badCoordinates, meshdist:badValues.
+  %
+  % See also meshdist_plot.
+  usage = 'usage: [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels) or (F, P, u, levels)';
+  if nargin < 4
+    error ('meshdist:badArgumentCount', usage);
   end
+  [F, x, y, z, rest] = mesh_arguments ('meshdist_isolines', [{F}, varargin]);
+  if numel (rest) ~= 2
+    error ('meshdist:badArgumentCount', usage);
+  end
+  [u, levels] = rest{:};
+  if ~(isnumeric (u) && isreal (u) && numel (u) == numel (x))
+    error ('meshdist:badValues', 'meshdist_isolines: u must hold one real value per vertex (%d)', numel (x));
+  end
+  if ~(isnumeric (levels) && isreal (levels) && (isvector (levels) || isempty (levels)))
+    error ('meshdist:badValues', 'meshdist_isolines: levels must be a real vector of values');
+  end
+  u = double (u(:));
+  levels = double (levels(:)');
+  U = reshape (u(F), [], 3);
+  usable = all (isfinite (U) & U < 9999999, 2);
+  F = F(usable, :);
+  U = U(usable, :);
   segments = cell (numel (levels), 1);
   for k = 1:numel (levels)
     level = levels(k);

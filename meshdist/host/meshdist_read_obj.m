@@ -1,13 +1,17 @@
 function [F, x, y, z] = meshdist_read_obj (file)
-  % [F, x, y, z] = meshdist_read_obj (file)
+  % Reads a triangle mesh from a Wavefront OBJ file.
   %
-  % Reads a triangle mesh from a Wavefront OBJ file: the "v" and "f" lines;
+  %   [F, x, y, z] = meshdist_read_obj (file)
+  %
+  % Only the "v" and "f" lines are read;
   % every other kind of line (vt, vn, g, o, s, usemtl, ...) is skipped. Face
   % corners may be written v, v/vt, v//vn or v/vt/vn; a negative v counts
   % back from the last vertex read so far. A face with more than three
   % corners is cut into a fan around its first corner. F is an F-by-3 double
   % matrix of 1-based vertex numbers, x, y, z are column vectors. A malformed
   % file raises meshdist:badMeshFile naming the file and the line.
+  %
+  % See also meshdist_read_mesh.
   reader = 'meshdist_read_obj';
   scan = scan_mesh_text (file, reader);
   lines = find (scan.tokens > 0);

@@ -1,13 +1,18 @@
 function [F, x, y, z] = meshdist_read_off (file)
-  % [F, x, y, z] = meshdist_read_off (file)
+  % Reads a triangle mesh from an OFF (Object File Format) file.
   %
-  % Reads a triangle mesh from an OFF file. F is an F-by-3 double matrix of
+  %   [F, x, y, z] = meshdist_read_off (file)
+  %
+  % F is an F-by-3 double matrix of
   % 1-based vertex numbers (the host's usual form), x, y, z are column
   % vectors. Comments ('#' to the line end) and blank lines are skipped;
   % extra values on a vertex or face line (colours, normals) are ignored.
   % A face with more than three corners is cut into a fan of triangles
-  % around its first corner. A malformed file raises meshdist:badMeshFile
+  % around its first corner. A file with no faces ("OFF 0 0 0", or points
+  % only) gives a 0-by-3 F. A malformed file raises meshdist:badMeshFile
   % naming the file and the line.
+  %
+  % See also meshdist_read_mesh.
   reader = 'meshdist_read_off';
   scan = scan_mesh_text (file, reader);
   lines = find (scan.tokens > 0);
@@ -79,7 +84,7 @@ function [F, x, y, z] = meshdist_read_off (file)
       F = rows(:, 2:4);
     end
   end
-  if isempty (F)
+  if isempty (F) && nf > 0
     pieces = cell (nf, 1);
     for i = 1:nf
       [row, ~, msg] = sscanf (line_text (scan, flines(i)), '%f');

@@ -50,8 +50,8 @@ void wordRead(const mxArray* argument, char* buffer) {
 Command commandRead(const mxArray* argument, GatewayError* error) {
   if (!mxIsChar(argument)) {
     errorRaise(error, "meshdist:badCommand",
-               "the first argument must be the command text 'init', 'march' or 'deinit', not a %s array",
-               mxGetClassName(argument));
+               "the first argument must be the command text 'init', 'march' or 'deinit', not %s %s array",
+               articleFor(mxGetClassName(argument)), mxGetClassName(argument));
     return Command::INVALID;
   }
   char buffer[COMMAND_BUFFER_SIZE];

@@ -12,3 +12,9 @@ void errorRaise(GatewayError* error, const char* identifier, const char* format,
   std::vsnprintf(error->message, sizeof error->message, format, arguments);
   va_end(arguments);
 }
+
+const char* articleFor(const char* word) {
+  char c = word[0];
+  bool vowel = c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'A' || c == 'E' || c == 'I' || c == 'O';
+  return vowel ? "an" : "a";
+}

@@ -17,3 +17,6 @@ void errorRaise(GatewayError* error, const char* identifier, const char* format,
     __attribute__((format(printf, 3, 4)))
 #endif
     ;
+
+// "an" before a word that starts with a, e, i or o ("an int32 array"), else "a".
+const char* articleFor(const char* word);

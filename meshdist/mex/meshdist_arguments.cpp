@@ -54,8 +54,9 @@ bool checkArgumentCounts(const char* command, const char* usage, int nlhs, int m
     return false;
   }
   if (nlhs > maxOutputs) {
-    errorRaise(error, "meshdist:tooManyOutputs", "%s returns %s, but %d outputs were asked for: %s",
-               command, maxOutputs == 0 ? "nothing" : "one output", nlhs, usage);
+    errorRaise(error, "meshdist:tooManyOutputs", "%s returns %s, but %d %s asked for: %s",
+               command, maxOutputs == 0 ? "nothing" : "one output", nlhs,
+               nlhs == 1 ? "output was" : "outputs were", usage);
     return false;
   }
   return true;
@@ -128,7 +129,8 @@ bool readMarchColumnsShape(const mxArray* argument, int32_t vertexCount, MarchCo
   if (!isRealDoubleArray(argument) || mxGetNumberOfDimensions(argument) != 2) {
     errorRaise(error, "meshdist:badInitialValues",
                "march: argument 3 must be a real double matrix (a 1-by-K row of source numbers or "
-               "a V-by-K matrix of initial distances), not a %s%s array",
+               "a V-by-K matrix of initial distances), not %s %s%s array",
+               mxIsComplex(argument) || mxIsSparse(argument) ? "a" : articleFor(mxGetClassName(argument)),
                mxIsComplex(argument) ? "complex " : (mxIsSparse(argument) ? "sparse " : ""),
                mxGetClassName(argument));
     return false;
@@ -253,8 +255,8 @@ bool readMarchOptions(int nrhs, const mxArray* const prhs[], int32_t vertexCount
                    i + 1, word);
       } else {
         errorRaise(error, "meshdist:badOption",
-                   "march: argument %d must be an option name ('Threads' or 'Targets'), not a %s array", i + 1,
-                   mxGetClassName(name));
+                   "march: argument %d must be an option name ('Threads' or 'Targets'), not %s %s array", i + 1,
+                   articleFor(mxGetClassName(name)), mxGetClassName(name));
       }
       return false;
     }

@@ -67,7 +67,7 @@
 %!   error ('test:notRejected', 'accepted');
 %! catch err
 %!   assert (err.identifier, 'meshdist:tooManyOutputs');
-%!   assert (err.message, 'meshdist: deinit returns nothing, but 1 outputs were asked for: meshdist(''deinit'', handle)');
+%!   assert (err.message, 'meshdist: deinit returns nothing, but 1 output was asked for: meshdist(''deinit'', handle)');
 %! end
 %! ## The refused "deinit" released nothing.
 %! assert (meshdist ('march', h, 1), D1);

@@ -1,0 +1,37 @@
+function D = march_in_chunks (handle, sources, chunkSize, label, marchOptions)
+  % Many distance maps on one built mesh, a chunk of columns per "march" call.
+  %
+  %   D = march_in_chunks (handle, sources, chunkSize, label, marchOptions)
+  %
+  % Calls meshdist ('march', handle, sources(:, chunk), marchOptions{:}) for
+  % consecutive chunks of at most chunkSize columns of `sources` (a row of
+  % 1-based source vertices, or a V-row matrix of initial distances) and
+  % joins the columns in order. The result has as many rows as the first
+  % chunk returns (V, or the number of targets where an option picks them).
+  % marchOptions is a cell array of extra "march" arguments ({} by default).
+  % Progress is reported through work_progress under `label`. Ctrl-C takes
+  % effect between chunks: the call ends there, the progress report is
+  % closed, and the caller's onCleanup releases its mesh.
+  if nargin < 5
+    marchOptions = {};
+  end
+  count = size (sources, 2);
+  if count == 0
+    D = meshdist ('march', handle, sources, marchOptions{:});
+    return;
+  end
+  chunkSize = max (1, floor (chunkSize));
+  p = work_progress ('start', label, count);
+  closer = onCleanup (@() work_progress (p, 'close'));
+  D = [];
+  for first = 1:chunkSize:count
+    columns = first:min (count, first + chunkSize - 1);
+    part = meshdist ('march', handle, sources(:, columns), marchOptions{:});
+    if first == 1
+      D = zeros (size (part, 1), count);
+    end
+    D(:, columns) = part;
+    p = work_progress (p, columns(end));
+  end
+  p = work_progress (p, 'close');
+end

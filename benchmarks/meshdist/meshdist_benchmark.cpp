@@ -3,7 +3,7 @@
 // For every mesh (unit icospheres of 40k, 160k, 650k and 2.6M vertices and a
 // jittered planar grid of 260k vertices) these are timed, one thread:
 //   construct/<mesh>  meshCreate + meshDestroy
-//   march/<mesh>      heapReset + propagateFront from one source vertex
+//   march/<mesh>      propagateFront from one source vertex
 //   dijkstra/<mesh>   the same seeding and heap drain over the plain edge graph
 //                     (CSR adjacency, edge lengths precomputed) with the same
 //                     TrialHeap functions, as a floor for what a march can cost
@@ -193,7 +193,7 @@ void runDijkstra(const EdgeGraph& g, TrialHeap* heap, double* distance, const do
     const double value = initialValues[j];
     if (value >= FAR_DISTANCE) {
       distance[j] = FAR_DISTANCE;
-      heap->positions[j] = -1;
+      heapMarkNeverPushed(heap, j);
     } else {
       distance[j] = value;
       heapPush(heap, value, j);
@@ -208,9 +208,9 @@ void runDijkstra(const EdgeGraph& g, TrialHeap* heap, double* distance, const do
     for (int32_t k = rowStart[u]; k < rowStart[u + 1]; ++k) {
       const int32_t w = neighbours[k];
       const int32_t p = heap->positions[w];
-      if (p == 0) continue;
+      if (p == HEAP_REMOVED) continue;
       const double candidate = du + lengths[k];
-      if (p == -1) {
+      if (p == HEAP_NEVER_PUSHED) {
         heapPush(heap, candidate, w);
         distance[w] = candidate;
       } else if (heap->entries[p].key > candidate) {

@@ -30,13 +30,6 @@ void propagateFront(const Mesh* mesh, MarchState* state, const double* initialVa
 void propagateFrontFromVertex(const Mesh* mesh, MarchState* state, int32_t source);
 
 // Empties the heap and loads the initial values into the distances and the
-// heap, in vertex order.
+// heap, in vertex order: the start of propagateFront (its steps are in
+// march_step.h).
 void seedFront(const Mesh* mesh, MarchState* state, const double* initialValues);
-
-// One step of the march: the vertex in heap slot 1 updates its neighbours,
-// then the entry in slot 1 is removed. Requires a non-empty heap.
-void propagateStep(const Mesh* mesh, MarchState* state);
-
-// The two-point update through one record from its far vertices' distances
-// ta (vertexA) and tb (vertexB): the upwind root, or FAR_DISTANCE.
-double twoPointUpdate(const AngleCoefficients& angle, double ta, double tb);

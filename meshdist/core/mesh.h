@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mesh_stream.h"
+
 constexpr double FAR_DISTANCE = 9999999.0;
 constexpr int32_t NO_VERTEX = -1;
 constexpr int32_t MAX_VERTEX_TRIANGLES = 32;
@@ -59,32 +61,12 @@ inline AngleCoefficients angleShapeCoefficients(const AngleShape& shape) {
   return coefficients;
 }
 
-// The lists the march reads when it accepts a vertex u lie in one stream of
-// 32-bit words, vertex after vertex, so that one run of cache lines holds
-// them: a header (u's entry count and link count), then the entries of u's
-// neighbour list in list order, then the links of all entries, entry after
-// entry.
-// An entry: the neighbour w, its link count, and where w's own lists begin
-//   (so that they can be fetched early, while w waits in the heap).
-// A link, one per record of w that names u, in record order: the record's
-//   other far vertex, 2 * record index + (1 when u is the record's vertexB),
-//   and the record's side from w to u (a double in two words).
-// A neighbour that shares a face with u but has no record naming u (its
-// corners there were obtuse and found no split) gets one edge link instead:
-// other vertex u itself, the spare record, and the edge's length.
-constexpr int32_t STREAM_HEADER_WORDS = 2;
-constexpr int32_t ENTRY_WORDS = 3;
-constexpr int32_t LINK_WORDS = 4;
-// Zero words after the last vertex's lists, so that reading ahead of any
-// vertex's lists stays inside the stream.
-constexpr int32_t STREAM_SLACK_WORDS = 128;
-
 struct Mesh {
   int32_t vertexCount;
   int32_t faceCount;
   int32_t angleCount;        // records in angleShapes, followed there by one spare record
   int32_t* streamStart;      // vertexCount + 1: u's lists are stream[streamStart[u]] ... stream[streamStart[u+1]-1]
-  int32_t* stream;
+  int32_t* stream;           // the per-vertex lists, laid out as mesh_stream.h says
   AngleShape* angleShapes;
 };
 

@@ -15,7 +15,7 @@ bool heapCreate(TrialHeap* heap, int32_t vertexCount) {
   }
   heap->entries[0].key = HEAP_SENTINEL;
   heap->entries[0].vertex = -1;
-  heap->entries[0].tag = 0;
+  heap->entries[0].listsStart = 0;
   return true;
 }
 

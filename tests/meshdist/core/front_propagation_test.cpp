@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core_fixtures.h"
+#include "march_step.h"
 
 namespace {
 
@@ -35,24 +36,24 @@ TEST(FrontPropagation, RightAngledFaceFollowsTheEventsStepByStep) {
   MarchState* work = &held3.state;
   seedFront(mesh, work, initial);
   const TrialHeap& heap = work->heap;
-  EXPECT_EQ(heap.positions[0], -1);
+  EXPECT_EQ(heap.positions[0], HEAP_NEVER_PUSHED);
   ASSERT_EQ(heap.entries[1].vertex, 1);
 
-  propagateStep(mesh, work);  // A current: C pushed by the edge update
-  EXPECT_EQ(heap.positions[1], 0);
+  acceptFrontVertex(mesh, work);  // A current: C pushed by the edge update
+  EXPECT_EQ(heap.positions[1], HEAP_REMOVED);
   EXPECT_GE(heap.positions[0], 1);
   EXPECT_EQ(work->distance[0], 1.0);
   ASSERT_EQ(heap.entries[1].vertex, 2);
 
-  propagateStep(mesh, work);  // B current, A accepted: C lowered by the two-point update
+  acceptFrontVertex(mesh, work);  // B current, A accepted: C lowered by the two-point update
   EXPECT_EQ(work->distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
   EXPECT_EQ(heap.entries[heap.positions[0]].key, work->distance[0]);
   EXPECT_EQ(work->distance[2], 0.5);
   ASSERT_EQ(heap.size, 1);
 
-  propagateStep(mesh, work);
+  acceptFrontVertex(mesh, work);
   EXPECT_EQ(heap.size, 0);
-  EXPECT_EQ(heap.positions[0], 0);
+  EXPECT_EQ(heap.positions[0], HEAP_REMOVED);
   EXPECT_EQ(work->distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
 }
 
@@ -92,7 +93,7 @@ TEST(FrontPropagation, FarValuesAndUnconnectedVerticesStayFar) {
   EXPECT_EQ(d[1], 1.0);
   EXPECT_EQ(d[2], 1.0);
   EXPECT_EQ(d[3], FAR_DISTANCE);
-  EXPECT_EQ(work.state.heap.positions[3], -1);
+  EXPECT_EQ(work.state.heap.positions[3], HEAP_NEVER_PUSHED);
 }
 
 TEST(FrontPropagation, SeededVertexIsOnlyAnUpperBound) {
@@ -126,7 +127,7 @@ TEST(FrontPropagation, ValuesBelowTheSentinelAndNotANumberStayInTheHeap) {
   const TrialHeap& heap = work.state.heap;
   EXPECT_EQ(heap.entries[0].key, HEAP_SENTINEL);
   EXPECT_EQ(heap.size, 0);
-  for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(heap.positions[v], 0) << v;
+  for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(heap.positions[v], HEAP_REMOVED) << v;
   EXPECT_EQ(d[7], -HUGE_VAL);
   EXPECT_TRUE(std::isnan(d[20]));
 }
@@ -171,7 +172,7 @@ TEST(FrontPropagationEdges, VertexEnteredOnlyByTheUnfoldingGetsNoEdge) {
   HeldState held3(mesh->vertexCount);
   MarchState* work = &held3.state;
   seedFront(mesh, work, initial.data());
-  propagateStep(mesh, work);
+  acceptFrontVertex(mesh, work);
   EXPECT_GE(work->heap.positions[0], 1);
   EXPECT_EQ(work->distance[0], FAR_DISTANCE);
   EXPECT_EQ(work->distance[1], std::sqrt(1.1 * 1.1 + 1.0));

@@ -131,7 +131,7 @@ function ax = meshdist_plot (F, varargin)
   end
   gnuplot = strcmp (get (fig, '__graphics_toolkit__'), 'gnuplot');
   if gnuplot
-    [faces, points, vertex_colours] = split_faces (faces, points, vertex_colours, 60000);
+    [faces, points, vertex_colours] = split_faces (faces, points, vertex_colours, 16000);
   end
   patch ('parent', ax, 'faces', faces, 'vertices', points, 'facevertexcdata', vertex_colours, ...
          'facecolor', 'interp', 'edgecolor', 'none');

@@ -173,7 +173,10 @@ function [bytes, class_name] = type_size (type)
   sizes = [1 1 1 1 2 2 2 2 4 4 4 4 4 4 8 8];
   at = find (strcmp (names, type), 1);
   bytes = sizes(at);
-  class_name = classes{[at, zeros(1, 0)]};
+  class_name = '';
+  if ~isempty (at)
+    class_name = classes{at};
+  end
 end
 
 function [V, corners, counts, face_place] = read_ascii (bytes, body_start, header_lines, elements, iv, ...

@@ -4,10 +4,11 @@ function [F, x, y, z, rest] = mesh_arguments (caller, args)
   %   F, P, ...         vertex coordinates as the rows of a V-by-3 matrix P
   % checked and returned as F (1-based double, F-by-3) and x, y, z (double
   % columns); `rest` holds the arguments after the mesh. Errors name `caller`.
-  if numel (args) >= 2 && ~isvector (args{2}) && ismatrix (args{2}) && size (args{2}, 2) == 3
+  if numel (args) >= 2 && ~isvector (args{2}) && ~isempty (args{2})
     P = args{2};
-    if ~(isnumeric (P) && isreal (P))
-      error ('meshdist:badCoordinates', '%s: the vertex matrix P must be a real V-by-3 matrix', caller);
+    if ~(isnumeric (P) && isreal (P) && ismatrix (P) && size (P, 2) == 3)
+      error ('meshdist:badCoordinates', ...
+             '%s: x, y and z must be real vectors of one length V (or P one real V-by-3 matrix)', caller);
     end
     coordinates = {P(:, 1), P(:, 2), P(:, 3)};
     rest = args(3:end);

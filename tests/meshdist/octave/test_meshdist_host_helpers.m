@@ -56,7 +56,7 @@
 %! [G, gx, gy, gz] = meshdist_read_mesh (fixture ('sphere.OFF', text));
 %! assert (G, F);
 %! assert ([gx gy gz], [x y z]);
-%! [F, x] = meshdist_read_mesh (fullfile (fileparts (which ('demo_meshdist')), 'data', 'bumpy_torus.off'));
+%! [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
 %! assert ([rows(F) numel(x)], [6144 3072]);
 
 %!test
@@ -129,7 +129,7 @@
 %! expect_bad_file (@meshdist_read_obj, 'early.obj', "v 0 0 0\nv 1 0 0\nf -1 -2 -3\nv 0 1 0\n", 'early.obj:3', 'vertex number -3');
 
 %!test
-%! expect_bad_file (@meshdist_read_mesh, 'mesh.stl', "solid\n", 'mesh.stl', 'unknown mesh format "\.stl"; expected \.off or \.obj');
+%! expect_bad_file (@meshdist_read_mesh, 'mesh.dae', "<x/>\n", 'mesh.dae', 'unknown mesh format "\.dae"; expected \.off, \.obj, \.ply or \.stl');
 
 ## ---- one-call distances
 
@@ -139,20 +139,54 @@
 %! h = meshdist ('init', int32 (F - 1), x, y, z);
 %! assert (D, meshdist ('march', h, [1 5 9]));
 %! meshdist ('deinit', h);
-%! ## Row or column sources, int32 faces, row coordinates: the same maps.
-%! assert (meshdist_distances (int32 (F), x', y', z', [1; 5; 9]), D);
-%! assert (size (meshdist_distances (F, x, y, z, [])), [numel(x) 0]);
+%! ## int32 faces, row coordinates, a V-by-3 vertex matrix, chunks of one
+%! ## column: the same maps.
+%! assert (meshdist_distances (int32 (F), x', y', z', [1 5 9]), D);
+%! assert (meshdist_distances (F, [x y z], [1 5 9]), D);
+%! assert (meshdist_distances (F, [x y z], [1 5 9], 'ChunkSize', 1), D);
+%! assert (size (meshdist_distances (F, x, y, z, zeros (1, 0))), [numel(x) 0]);
+
+%!test
+%! ## The helper reads a source argument exactly as "march" does: the same
+%! ## maps, or the same error identifier.
+%! [F, x, y, z] = make_icosphere (1);
+%! V = numel (x);
+%! d0 = Inf (V, 2);  d0(3, 1) = 0;  d0([4 9], 2) = 0;
+%! cases = {[1 2.9], [2.5 42], d0, [1; 5; 9], 43, 0.5, 0.4, NaN, {1}, single(1), zeros(0, 1)};
+%! h = meshdist ('init', int32 (F - 1), x, y, z);
+%! unwind_protect
+%!   for k = 1:numel (cases)
+%!     try
+%!       expected = meshdist ('march', h, cases{k});
+%!       expected_id = '';
+%!     catch err
+%!       expected_id = err.identifier;
+%!     end
+%!     try
+%!       got = meshdist_distances (F, x, y, z, cases{k});
+%!       got_id = '';
+%!     catch err
+%!       got_id = err.identifier;
+%!     end
+%!     assert (got_id, expected_id, sprintf ('case %d', k));
+%!     if isempty (expected_id)
+%!       assert (got, expected);
+%!     end
+%!   end
+%! unwind_protect_cleanup
+%!   meshdist ('deinit', h);
+%! end_unwind_protect
 
 %!test
 %! [F, x, y, z] = make_icosphere (1);
 %! fail ('meshdist_distances (F - 1, x, y, z, 1)', 'face row 1 names a vertex outside 1 \.\.\. 42');
 %! fail ('meshdist_distances (F(:, 1:2), x, y, z, 1)', 'F must be an F-by-3 matrix');
 %! fail ('meshdist_distances (F + 0.5, x, y, z, 1)', 'outside 1 \.\.\. 42');
-%! fail ('meshdist_distances (F, x, y(1:3), z, 1)', 'x, y and z must be vectors of one length');
-%! fail ('meshdist_distances (F, x, y, z, 43)', 'every source must be a vertex number in 1 \.\.\. 42');
-%! fail ('meshdist_distances (F, x, y, z, 1.5)', 'every source must be');
-%! fail ('meshdist_distances (F, x, y, z, {1})', 'sources must be a vector');
+%! fail ('meshdist_distances (F, x, y(1:3), z, 1)', 'x, y and z must be real vectors of one length');
+%! fail ('meshdist_distances (F, [x y], 1)', 'x, y and z must be real vectors');
 %! fail ('meshdist_distances (F, x, y, z)', 'usage');
+%! fail ('meshdist_distances (F, x, y, z, 1, ''ChunkSize'', 0)', 'ChunkSize must be a whole number');
+%! fail ('meshdist_distances (F, x, y, z, 1, ''ChunkSize'')', 'name-value pairs');
 %! try
 %!   meshdist_distances (F - 1, x, y, z, 1);
 %! catch err

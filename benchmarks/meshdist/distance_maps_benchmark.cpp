@@ -128,7 +128,7 @@ void benchMaps(benchmark::State& state, const char* kind, int caseIndex, int32_t
                                                 benchmark::Counter::kIsIterationInvariantRate);
   Figure& figure = figures()[{kind, caseIndex, threads}];
   figure.vertexCount = mesh->vertexCount;
-  figure.workingBytes = mapWorkingBytes(mesh, &request);
+  figure.workingBytes = marchStateBytes(mesh->vertexCount, onlyTargets);
   if (figure.seconds == 0 || fastest < figure.seconds) figure.seconds = fastest;
 }
 

@@ -9,53 +9,34 @@
 
 namespace {
 
-// What one thread marches on: its own heap, and its own distance column when
-// the maps are cut down to targets.
-struct MapWorker {
-  TrialHeap heap;
-  double* column;
-};
-
-bool workerCreate(MapWorker* worker, const Mesh* mesh, const MapRequest* request) {
-  worker->column = nullptr;
-  if (!heapCreate(&worker->heap, mesh->vertexCount)) return false;
-  if (request->onlyTargets) {
-    worker->column = coreAllocateArray<double>(static_cast<size_t>(mesh->vertexCount));
-    if (!worker->column) {
-      heapDestroy(&worker->heap);
-      return false;
-    }
-  }
-  return true;
+// Each thread marches on a state of its own. With targets the state has its
+// own distances, from which the target rows are copied; without, the march
+// writes straight into the result column.
+bool workerCreate(MarchState* worker, const Mesh* mesh, const MapRequest* request) {
+  return marchStateCreate(worker, mesh->vertexCount, request->onlyTargets);
 }
 
-void workerDestroy(MapWorker* worker) {
-  heapDestroy(&worker->heap);
-  coreRelease(worker->column);
-  worker->column = nullptr;
-}
-
-__attribute__((noinline)) void marchColumn(const Mesh* mesh, const MapRequest* request, MapWorker* worker, size_t c, double* result) {
+__attribute__((noinline)) void marchColumn(const Mesh* mesh, const MapRequest* request, MarchState* worker, size_t c,
+                                           double* result) {
   const size_t vertexCount = static_cast<size_t>(mesh->vertexCount);
   const size_t rows = mapRowCount(mesh, request);
   double* resultColumn = result + c * rows;
-  MarchState state{request->onlyTargets ? worker->column : resultColumn, worker->heap};
+  if (!request->onlyTargets) worker->distance = resultColumn;
   if (request->sources) {
-    propagateFrontFromVertex(mesh, &state, request->sources[c]);
+    propagateFrontFromVertex(mesh, worker, request->sources[c]);
   } else {
-    propagateFront(mesh, &state, request->initialValues + c * vertexCount);
+    propagateFront(mesh, worker, request->initialValues + c * vertexCount);
   }
-  worker->heap = state.heap;
   if (request->onlyTargets) {
-    for (size_t i = 0; i < request->targetCount; ++i) resultColumn[i] = state.distance[request->targets[i]];
+    for (size_t i = 0; i < request->targetCount; ++i) resultColumn[i] = worker->distance[request->targets[i]];
   }
 }
 
 bool marchOnCallingThread(const Mesh* mesh, const MapRequest* request, double* result) {
-  MapWorker worker;
+  MarchState worker;
   if (!workerCreate(&worker, mesh, request)) return false;
   for (size_t c = 0; c < request->columnCount; ++c) marchColumn(mesh, request, &worker, c, result);
-  workerDestroy(&worker);
+  marchStateDestroy(&worker);
   return true;
 }
 
@@ -96,7 +77,7 @@ __attribute__((no_sanitize("thread"))) bool marchOnThreads(const Mesh* mesh, con
   if (threads > columns) threads = columns;
   const size_t processors = static_cast<size_t>(omp_get_num_procs() > 1 ? omp_get_num_procs() : 1);
   if (threads > processors) threads = processors;
-  MapWorker* workers = coreAllocateArray<MapWorker>(threads);
+  MarchState* workers = coreAllocateArray<MarchState>(threads);
   if (!workers) return false;
   size_t held = 0;
   while (held < threads && workerCreate(&workers[held], mesh, request)) ++held;
@@ -106,7 +87,7 @@ __attribute__((no_sanitize("thread"))) bool marchOnThreads(const Mesh* mesh, con
 #pragma omp parallel num_threads(static_cast<int>(threads))
     {
       teamOrderAcquire();
-      MapWorker* worker = &workers[omp_get_thread_num()];
+      MarchState* worker = &workers[omp_get_thread_num()];
       for (size_t c = nextColumn.fetch_add(1, std::memory_order_relaxed); c < columns;
            c = nextColumn.fetch_add(1, std::memory_order_relaxed)) {
         marchColumn(mesh, request, worker, c, result);
@@ -115,7 +96,7 @@ __attribute__((no_sanitize("thread"))) bool marchOnThreads(const Mesh* mesh, con
     }
     teamOrderAcquire();
   }
-  for (size_t i = 0; i < held; ++i) workerDestroy(&workers[i]);
+  for (size_t i = 0; i < held; ++i) marchStateDestroy(&workers[i]);
   coreRelease(workers);
   return held == threads;
 }
@@ -124,11 +105,6 @@ __attribute__((no_sanitize("thread"))) bool marchOnThreads(const Mesh* mesh, con
 
 size_t mapRowCount(const Mesh* mesh, const MapRequest* request) {
   return request->onlyTargets ? request->targetCount : static_cast<size_t>(mesh->vertexCount);
-}
-
-size_t mapWorkingBytes(const Mesh* mesh, const MapRequest* request) {
-  const size_t column = request->onlyTargets ? static_cast<size_t>(mesh->vertexCount) * sizeof(double) : 0;
-  return heapBytes(mesh->vertexCount) + column;
 }
 
 bool marchDistanceMaps(const Mesh* mesh, const MapRequest* request, double* result) {

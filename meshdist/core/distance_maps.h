@@ -35,5 +35,3 @@ size_t mapRowCount(const Mesh* mesh, const MapRequest* request);
 // the result's contents are unspecified. Makes no call outside the core.
 bool marchDistanceMaps(const Mesh* mesh, const MapRequest* request, double* result);
 
-// Bytes of working state one thread holds for such a request.
-size_t mapWorkingBytes(const Mesh* mesh, const MapRequest* request);

@@ -3,28 +3,30 @@
 #include "core_memory.h"
 #include "march_step.h"
 
-bool marchStateCreate(MarchState* state, int32_t vertexCount) {
-  state->distance = coreAllocateArray<double>(static_cast<size_t>(vertexCount));
-  if (!state->distance) {
-    state->heap = TrialHeap{nullptr, 0, nullptr};
-    return false;
-  }
-  if (!heapCreate(&state->heap, vertexCount)) {
-    coreRelease(state->distance);
-    state->distance = nullptr;
-    return false;
+bool marchStateCreate(MarchState* state, int32_t vertexCount, bool ownDistances) {
+  *state = MarchState{nullptr, TrialHeap{nullptr, 0, nullptr}, false};
+  if (!heapCreate(&state->heap, vertexCount)) return false;
+  if (ownDistances) {
+    state->distance = coreAllocateArray<double>(static_cast<size_t>(vertexCount));
+    if (!state->distance) {
+      heapDestroy(&state->heap);
+      return false;
+    }
+    state->ownsDistance = true;
   }
   return true;
 }
 
 void marchStateDestroy(MarchState* state) {
   heapDestroy(&state->heap);
-  coreRelease(state->distance);
+  if (state->ownsDistance) coreRelease(state->distance);
   state->distance = nullptr;
+  state->ownsDistance = false;
 }
 
-size_t marchStateBytes(int32_t vertexCount) {
-  return static_cast<size_t>(vertexCount) * sizeof(double) + heapBytes(vertexCount);
+size_t marchStateBytes(int32_t vertexCount, bool ownDistances) {
+  const size_t distances = ownDistances ? static_cast<size_t>(vertexCount) * sizeof(double) : 0;
+  return heapBytes(vertexCount) + distances;
 }
 
 void seedFront(const Mesh* mesh, MarchState* state, const double* initialValues) {

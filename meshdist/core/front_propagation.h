@@ -11,14 +11,18 @@
 struct MarchState {
   double* distance;  // vertexCount values
   TrialHeap heap;
+  bool ownsDistance;
 };
 
-// A state with distances of its own; false (nothing held) when out of memory.
-bool marchStateCreate(MarchState* state, int32_t vertexCount);
+// A state for vertexCount vertices. With ownDistances it holds distances of
+// its own; without, `distance` is left null for the caller to point at
+// vertexCount values of its own before each march. False (nothing held) when
+// out of memory.
+bool marchStateCreate(MarchState* state, int32_t vertexCount, bool ownDistances = true);
 void marchStateDestroy(MarchState* state);
 
-// Bytes a state made by marchStateCreate holds for vertexCount vertices.
-size_t marchStateBytes(int32_t vertexCount);
+// Bytes a state made by marchStateCreate holds.
+size_t marchStateBytes(int32_t vertexCount, bool ownDistances = true);
 
 // One complete march from one column of vertexCount initial values (values at
 // or above FAR_DISTANCE mean far). On return state->distance holds every

@@ -56,12 +56,9 @@ void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gateway
   Mesh* mesh = meshCreate(arguments.x, arguments.y, arguments.z, arguments.faces,
                           arguments.vertexCount, arguments.faceCount, &status);
   if (mesh == nullptr) {
+    // The counts and face indices are checked already, so only memory is left.
     mxDestroyArray(handle);
-    if (status == MeshStatus::OUT_OF_MEMORY_TRIANGLES || status == MeshStatus::OUT_OF_MEMORY_VERTICES) {
-      raiseOutOfMemory(error, meshStatusText(status));
-    } else {
-      errorRaise(error, "meshdist:badMesh", "init: %s", meshStatusText(status));
-    }
+    raiseOutOfMemory(error, meshStatusText(status));
     return;
   }
   if (!registryAdd(&liveMeshes, mesh)) {
@@ -166,11 +163,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   } catch (const std::bad_alloc&) {
     errorRaise(&error, "meshdist:outOfMemory", "Out of memory");
   } catch (const std::exception& failure) {
-    // The only host routines here that can throw are those making arrays,
-    // and they throw when the array cannot be had.
+    // The only routines here that can throw are the host's making arrays and
+    // the standard library's growing vectors, and they throw when the memory
+    // cannot be had.
     errorRaise(&error, "meshdist:outOfMemory", "Out of memory: %s", withoutModulePrefix(failure.what()));
-  } catch (...) {
-    errorRaise(&error, "meshdist:internalError", "an unexpected failure stopped the call");
   }
   if (error.raised) mexErrMsgIdAndTxt(error.identifier, "%s", error.message);
 }

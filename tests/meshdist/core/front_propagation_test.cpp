@@ -1,5 +1,5 @@
-// The march on small meshes whose every step is known, and the mended
-// behaviour where a neighbour has no record naming the current vertex.
+// The march on small meshes whose every step is known, and neighbours that
+// have no record naming the current vertex, reached along their edges.
 #include <gtest/gtest.h>
 
 #include <cmath>

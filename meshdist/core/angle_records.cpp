@@ -57,6 +57,7 @@ void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex
   }
   builder->neighbourTail[owner] = index;
   builder->neighbourCount[owner] += 1;
+  if (owner == builder->currentVertex) builder->neighbourMark[vertex] = owner;
 }
 
 void builderRelease(AngleBuilder* builder) {
@@ -66,7 +67,9 @@ void builderRelease(AngleBuilder* builder) {
   coreRelease(builder->neighbourHead);
   coreRelease(builder->neighbourTail);
   coreRelease(builder->neighbourCount);
+  coreRelease(builder->neighbourMark);
   builder->angleStart = builder->neighbourHead = builder->neighbourTail = builder->neighbourCount = nullptr;
+  builder->neighbourMark = nullptr;
 }
 
 bool builderInit(AngleBuilder* builder, const MeshGeometry* geometry) {
@@ -77,10 +80,11 @@ bool builderInit(AngleBuilder* builder, const MeshGeometry* geometry) {
   builder->neighbourHead = coreAllocateArray<int32_t>(vertices);
   builder->neighbourTail = coreAllocateArray<int32_t>(vertices);
   builder->neighbourCount = coreAllocateArray<int32_t>(vertices);
+  builder->neighbourMark = coreAllocateArray<int32_t>(vertices);
   // A closed mesh has about two records and two neighbour entries per incidence entry.
   const size_t expected = 3 * static_cast<size_t>(geometry->faceCount) + 16;
   if (!builder->angleStart || !builder->neighbourHead || !builder->neighbourTail ||
-      !builder->neighbourCount || !growableReserve(&builder->angles, expected) ||
+      !builder->neighbourCount || !builder->neighbourMark || !growableReserve(&builder->angles, expected) ||
       !growableReserve(&builder->neighbourLinks, expected)) {
     builderRelease(builder);
     return false;
@@ -89,7 +93,9 @@ bool builderInit(AngleBuilder* builder, const MeshGeometry* geometry) {
     builder->neighbourHead[v] = -1;
     builder->neighbourTail[v] = -1;
     builder->neighbourCount[v] = 0;
+    builder->neighbourMark[v] = NO_VERTEX;
   }
+  builder->walkStepsLeft = walkBudget(geometry->faceCount);
   return true;
 }
 
@@ -97,11 +103,16 @@ namespace {
 
 // The duplicate search of the corner walk: the whole current list, entries
 // from earlier unfoldings included.
-bool builderHasNeighbour(const AngleBuilder* builder, int32_t owner, int32_t vertex) {
-  for (int32_t i = builder->neighbourHead[owner]; i >= 0; i = builder->neighbourLinks.data[i].next) {
-    if (builder->neighbourLinks.data[i].vertex == vertex) return true;
+bool builderHasNeighbour(const AngleBuilder* builder, int32_t vertex) {
+  return builder->neighbourMark[vertex] == builder->currentVertex;
+}
+
+// Marks the entries that earlier unfoldings put into the list of the vertex
+// whose turn begins; entries added during its turn are marked as they come.
+void markEarlierNeighbours(AngleBuilder* builder, int32_t v) {
+  for (int32_t i = builder->neighbourHead[v]; i >= 0; i = builder->neighbourLinks.data[i].next) {
+    builder->neighbourMark[builder->neighbourLinks.data[i].vertex] = v;
   }
-  return false;
 }
 
 // The walk reads faces and coordinates of neighbours scattered over the
@@ -134,18 +145,23 @@ void walkVertexCorners(AngleBuilder* builder, int32_t v) {
     const int32_t face = geometry->vertexTriangles[i];
     int32_t a, b;
     triangleCorner(geometry->triangles[face], v, &a, &b);
-    if (!builderHasNeighbour(builder, v, a)) builderAppendNeighbour(builder, v, a);
-    if (!builderHasNeighbour(builder, v, b)) builderAppendNeighbour(builder, v, b);
+    if (!builderHasNeighbour(builder, a)) builderAppendNeighbour(builder, v, a);
+    if (!builderHasNeighbour(builder, b)) builderAppendNeighbour(builder, v, b);
     // The cosine's |p| and |q| are these two lengths: each is computed once.
     const double lengthA = vertexDistance(geometry, v, a);
     const double lengthB = vertexDistance(geometry, v, b);
     const double cosine = cornerDot(geometry, v, a, b) / lengthA / lengthB;
     if (cosine < 0) {
-      const UnfoldingResult walk = splitObtuseAngle(builder, face, v, a, b);
+      const int32_t stepLimit = walkStepLimit(builder->walkStepsLeft);
+      const UnfoldingResult walk = splitObtuseAngle(builder, face, v, a, b, stepLimit);
+      builder->walkStepsLeft = walkStepsLeftAfter(builder->walkStepsLeft, walk.steps);
       if (UnfoldingStatistics* statistics = builder->statistics) {
         statistics->walks += 1;
         statistics->splits += walk.outcome == UnfoldingOutcome::SPLIT;
         statistics->stepLimitReached += walk.outcome == UnfoldingOutcome::STEP_LIMIT;
+        statistics->periodic += walk.outcome == UnfoldingOutcome::PERIODIC;
+        statistics->shortened += stepLimit < MAX_UNFOLDING_STEPS && walk.outcome == UnfoldingOutcome::STEP_LIMIT;
+        statistics->steps += walk.steps;
         if (walk.steps > statistics->longestWalk) statistics->longestWalk = walk.steps;
       }
     } else {
@@ -174,6 +190,7 @@ MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists,
   for (int32_t v = 0; v < vertexCount && !builder.outOfMemory; ++v) {
     prefetchCorners(geometry, v);
     builder.currentVertex = v;
+    markEarlierNeighbours(&builder, v);
     builder.angleStart[v] = static_cast<int32_t>(builder.angles.size);
     walkVertexCorners(&builder, v);
     // Record indices are stored doubled (with the side in the low bit).

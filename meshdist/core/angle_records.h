@@ -75,7 +75,10 @@ struct UnfoldingStatistics {
   int64_t walks;
   int64_t splits;
   int64_t stepLimitReached;
-  int32_t longestWalk;  // candidates tested by the longest walk
+  int64_t periodic;       // walks ended because their state repeated
+  int64_t shortened;      // walks ended at a limit the spent budget had lowered
+  int64_t steps;          // candidates tested by all walks
+  int32_t longestWalk;    // candidates tested by the longest walk
 };
 
 // The lists while they are built. Records are appended only to the vertex
@@ -91,6 +94,10 @@ struct AngleBuilder {
   int32_t* neighbourHead;  // vertexCount, -1 for an empty list
   int32_t* neighbourTail;
   int32_t* neighbourCount;
+  // neighbourMark[w] == currentVertex exactly when w is in the current
+  // vertex's list, so the corner walk's duplicate test costs one read.
+  int32_t* neighbourMark;  // vertexCount
+  int64_t walkStepsLeft;   // of the build's walk budget
   bool outOfMemory;
   UnfoldingStatistics* statistics;  // may be null
 };

@@ -2,11 +2,16 @@
 
 #include "core_memory.h"
 
-void meshDestroy(Mesh* mesh) {
-  if (!mesh) return;
+void meshReleaseContents(Mesh* mesh) {
   coreRelease(mesh->angleShapes);
   coreRelease(mesh->stream);
   coreRelease(mesh->streamStart);
+  *mesh = Mesh{};
+}
+
+void meshDestroy(Mesh* mesh) {
+  if (!mesh) return;
+  meshReleaseContents(mesh);
   coreRelease(mesh);
 }
 

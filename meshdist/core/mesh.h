@@ -79,6 +79,10 @@ Mesh* meshCreate(const double* x, const double* y, const double* z, const int32_
 // Releases a mesh and everything it owns, the record included.
 void meshDestroy(Mesh* mesh);
 
+// Releases everything a mesh owns but its record, which is left empty (no
+// vertices, no arrays) and may still be passed to meshDestroy.
+void meshReleaseContents(Mesh* mesh);
+
 // First face row (0-based) naming a vertex outside 0 ... vertexCount-1, or -1.
 int32_t meshFindInvalidFace(const int32_t* faces, int32_t faceCount, int32_t vertexCount);
 

@@ -1,5 +1,6 @@
 // meshCreate: geometry, angle records and neighbour lists, then the compact
 // layout the march reads.
+#include <algorithm>
 #include <cstring>
 
 #include "angle_records.h"
@@ -8,17 +9,6 @@
 #include "mesh_geometry.h"
 
 namespace {
-
-// Whether w is a corner of one of u's faces (the neighbours the corner walk
-// itself enters), as opposed to a vertex only the unfolding entered.
-bool sharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
-  for (int32_t i = geometry->triangleStart[u]; i < geometry->triangleStart[u + 1]; ++i) {
-    int32_t next, previous;
-    triangleCorner(geometry->triangles[geometry->vertexTriangles[i]], u, &next, &previous);
-    if (next == w || previous == w) return true;
-  }
-  return false;
-}
 
 // Appends one link to `stream`; false when out of memory.
 bool appendLink(GrowableArray<int32_t>* stream, int32_t other, int32_t side, double length) {
@@ -31,27 +21,102 @@ bool appendLink(GrowableArray<int32_t>* stream, int32_t other, int32_t side, dou
   return true;
 }
 
+// Vertices with more records than this get an index of the records naming
+// each of their neighbours; below it scanning the records is cheaper.
+constexpr int32_t INDEXED_VERTEX_RECORDS = 32;
+
+// A record of w naming u: 2 * record index, + 1 when u is its vertexB.
+struct RecordMention {
+  int32_t vertex;
+  int32_t side;
+};
+
+// For every vertex with more than INDEXED_VERTEX_RECORDS records, the
+// mentions of its records, sorted by vertex and then by side (that is, in
+// record order): mentions[start[w]] ... mentions[start[w+1]-1].
+struct RecordIndex {
+  int32_t* start;  // vertexCount + 1, or null when no vertex has that many records
+  RecordMention* mentions;
+};
+
+int32_t recordCount(const AngleLists* lists, int32_t w) { return lists->angleStart[w + 1] - lists->angleStart[w]; }
+
+bool isIndexed(const AngleLists* lists, int32_t w) { return recordCount(lists, w) > INDEXED_VERTEX_RECORDS; }
+
+void recordIndexRelease(RecordIndex* index) {
+  coreRelease(index->start);
+  coreRelease(index->mentions);
+  *index = RecordIndex{nullptr, nullptr};
+}
+
+bool mentionBefore(const RecordMention& p, const RecordMention& q) {
+  return p.vertex < q.vertex || (p.vertex == q.vertex && p.side < q.side);
+}
+
+// False when out of memory (nothing then held).
+bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
+  *index = RecordIndex{nullptr, nullptr};
+  const int32_t vertexCount = lists->vertexCount;
+  size_t total = 0;
+  for (int32_t w = 0; w < vertexCount; ++w) {
+    if (isIndexed(lists, w)) total += 2 * static_cast<size_t>(recordCount(lists, w));
+  }
+  if (total == 0) return true;
+  index->start = total <= static_cast<size_t>(INT32_MAX) ? coreAllocateArray<int32_t>(static_cast<size_t>(vertexCount) + 1) : nullptr;
+  index->mentions = index->start ? coreAllocateArray<RecordMention>(total) : nullptr;
+  if (!index->mentions) {
+    recordIndexRelease(index);
+    return false;
+  }
+  int32_t filled = 0;
+  for (int32_t w = 0; w < vertexCount; ++w) {
+    index->start[w] = filled;
+    if (!isIndexed(lists, w)) continue;
+    for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
+      const AngleSides& record = lists->angles[r];
+      index->mentions[filled++] = RecordMention{record.vertexA, 2 * r};
+      // A record naming u on both sides links u once, as its vertexA.
+      if (record.vertexB != record.vertexA) index->mentions[filled++] = RecordMention{record.vertexB, 2 * r + 1};
+    }
+    std::sort(index->mentions + index->start[w], index->mentions + filled, mentionBefore);
+  }
+  index->start[vertexCount] = filled;
+  return true;
+}
+
 // Appends the links of u's entry for w: one per record of w that names u, in
 // record order, or the edge link. The number appended, or -1 when out of
 // memory.
 int32_t appendEntryLinks(GrowableArray<int32_t>* stream, const MeshGeometry* geometry, const AngleLists* lists,
-                         int32_t u, int32_t w) {
+                         const RecordIndex* index, int32_t u, int32_t w) {
   int32_t count = 0;
-  for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
-    const AngleSides& record = lists->angles[r];
-    if (record.vertexA == u) {
-      if (!appendLink(stream, record.vertexB, 2 * r, record.lengthA)) return -1;
+  if (isIndexed(lists, w)) {
+    const RecordMention* end = index->mentions + index->start[w + 1];
+    const RecordMention* begin = index->mentions + index->start[w];
+    const RecordMention* p = std::lower_bound(begin, end, RecordMention{u, INT32_MIN}, mentionBefore);
+    for (; p != end && p->vertex == u; ++p) {
+      const AngleSides& record = lists->angles[p->side / 2];
+      const bool onSideB = (p->side & 1) != 0;
+      if (!appendLink(stream, onSideB ? record.vertexA : record.vertexB, p->side, onSideB ? record.lengthB : record.lengthA)) return -1;
       count += 1;
-    } else if (record.vertexB == u) {
-      if (!appendLink(stream, record.vertexA, 2 * r + 1, record.lengthB)) return -1;
-      count += 1;
+    }
+  } else {
+    for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
+      const AngleSides& record = lists->angles[r];
+      if (record.vertexA == u) {
+        if (!appendLink(stream, record.vertexB, 2 * r, record.lengthA)) return -1;
+        count += 1;
+      } else if (record.vertexB == u) {
+        if (!appendLink(stream, record.vertexA, 2 * r + 1, record.lengthB)) return -1;
+        count += 1;
+      }
     }
   }
   // An edge without a record of w across it (its corners were obtuse and
   // found no split) still carries the front. The link's other vertex is u
   // itself, never accepted during u's step, so the spare record it names is
   // never read for a two-point update.
-  if (count == 0 && sharesFace(geometry, u, w)) {
+  if (count == 0 && geometrySharesFace(geometry, u, w)) {
     if (!appendLink(stream, u, 2 * lists->angleStart[lists->vertexCount], vertexDistance(geometry, u, w))) return -1;
     count = 1;
   }
@@ -75,6 +140,8 @@ void prefetchNeighbourRecords(const AngleLists* lists, int32_t u) {
     const int32_t ahead = u + RECORD_LOOKAHEAD;
     for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
       const int32_t w = lists->neighbours[i];
+      // An indexed vertex's records are read through its index.
+      if (isIndexed(lists, w)) continue;
       for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; r += 2) {
         __builtin_prefetch(lists->angles + r);
       }
@@ -114,6 +181,8 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   mesh->angleCount = lists->angleStart[vertexCount];
   mesh->streamStart = coreAllocateArray<int32_t>(vertices + 1);
   if (!mesh->streamStart) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  RecordIndex index;
+  if (!recordIndexBuild(&index, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
 
   // About one entry and two links per neighbour entry of a closed mesh.
   const size_t entryTotal = static_cast<size_t>(lists->neighbourStart[vertexCount]);
@@ -136,7 +205,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
     int32_t linkCount = 0;
     for (int32_t i = 0; i < entryCount; ++i) {
       const int32_t w = lists->neighbours[firstEntry + i];
-      const int32_t links = appendEntryLinks(&stream, geometry, lists, u, w);
+      const int32_t links = appendEntryLinks(&stream, geometry, lists, &index, u, w);
       if (links < 0) {
         built = false;
         break;
@@ -154,6 +223,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
     stream.data[start] = entryCount;
     stream.data[start + 1] = linkCount;
   }
+  recordIndexRelease(&index);
   if (!built) {
     growableRelease(&stream);
     return MeshStatus::OUT_OF_MEMORY_VERTICES;

@@ -1,10 +1,141 @@
 #include "mesh_geometry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core_memory.h"
 
+namespace {
+
+bool isIndexed(const MeshGeometry* geometry, int32_t v) {
+  return geometryTriangleCount(geometry, v) > INDEXED_VERTEX_FACES;
+}
+
+// The next and previous vertex of v's corner in `face`, v being located at
+// the first position that holds it.
+void cornerNeighbours(const Triangle& face, int32_t v, int32_t* next, int32_t* previous) {
+  const int32_t k = face.vertices[0] == v ? 0 : (face.vertices[1] == v ? 1 : 2);
+  *next = face.vertices[(k + 1) % 3];
+  *previous = face.vertices[(k + 2) % 3];
+}
+
+bool cornerFaceBefore(const CornerFace& p, const CornerFace& q) {
+  return p.other < q.other || (p.other == q.other && p.face < q.face);
+}
+
+// The first entry of v's index whose other corner is `other` or later.
+const CornerFace* firstCornerFace(const MeshGeometry* geometry, int32_t v, int32_t other) {
+  const CornerFace* begin = geometry->cornerFaces + geometry->cornerFaceStart[v];
+  const CornerFace* end = geometry->cornerFaces + geometry->cornerFaceStart[v + 1];
+  // A plain halving search on the other corner alone, without branches.
+  const CornerFace* first = begin;
+  size_t count = static_cast<size_t>(end - begin);
+  while (count > 1) {
+    const size_t half = count / 2;
+    first = first[half - 1].other < other ? first + half : first;
+    count -= half;
+  }
+  return count == 1 && first->other < other ? first + 1 : first;
+}
+
+const CornerFace* cornerFaceEnd(const MeshGeometry* geometry, int32_t v) {
+  return geometry->cornerFaces + geometry->cornerFaceStart[v + 1];
+}
+
+// The index of every vertex with many faces; false when out of memory.
+bool buildCornerFaceIndex(MeshGeometry* geometry) {
+  const int32_t vertexCount = geometry->vertexCount;
+  size_t total = 0;
+  for (int32_t v = 0; v < vertexCount; ++v) {
+    if (isIndexed(geometry, v)) total += 2 * static_cast<size_t>(geometryTriangleCount(geometry, v));
+  }
+  if (total == 0) return true;
+  if (total > static_cast<size_t>(INT32_MAX)) return false;
+  geometry->cornerFaceStart = coreAllocateArray<int32_t>(static_cast<size_t>(vertexCount) + 1);
+  geometry->cornerFaces = coreAllocateArray<CornerFace>(total);
+  if (!geometry->cornerFaceStart || !geometry->cornerFaces) return false;
+  int32_t filled = 0;
+  for (int32_t v = 0; v < vertexCount; ++v) {
+    geometry->cornerFaceStart[v] = filled;
+    if (!isIndexed(geometry, v)) continue;
+    int32_t previousFace = -1;
+    for (int32_t i = geometry->triangleStart[v]; i < geometry->triangleStart[v + 1]; ++i) {
+      const int32_t face = geometry->vertexTriangles[i];
+      // A face naming v twice is listed twice: index it once.
+      if (face == previousFace) continue;
+      previousFace = face;
+      int32_t next, previous;
+      cornerNeighbours(geometry->triangles[face], v, &next, &previous);
+      geometry->cornerFaces[filled++] = CornerFace{next, face};
+      if (previous != next) geometry->cornerFaces[filled++] = CornerFace{previous, face};
+    }
+    std::sort(geometry->cornerFaces + geometry->cornerFaceStart[v], geometry->cornerFaces + filled,
+              cornerFaceBefore);
+  }
+  geometry->cornerFaceStart[vertexCount] = filled;
+  return true;
+}
+
+}  // namespace
+
+bool geometryFindSharedFace(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
+                            int32_t* face) {
+  if (a == b) {
+    // Every face of a names a and b; the list is ascending.
+    for (int32_t i = geometry->triangleStart[a]; i < geometry->triangleStart[a + 1]; ++i) {
+      if (geometry->vertexTriangles[i] != excluded) {
+        *face = geometry->vertexTriangles[i];
+        return true;
+      }
+    }
+    return false;
+  }
+  if (isIndexed(geometry, a) || isIndexed(geometry, b)) {
+    const int32_t hub = isIndexed(geometry, a) ? a : b;
+    const int32_t other = hub == a ? b : a;
+    // The faces naming both, ascending; each at most once.
+    const CornerFace* end = cornerFaceEnd(geometry, hub);
+    for (const CornerFace* p = firstCornerFace(geometry, hub, other); p != end && p->other == other; ++p) {
+      if (p->face != excluded) {
+        *face = p->face;
+        return true;
+      }
+    }
+    return false;
+  }
+  const int32_t* listA = geometry->vertexTriangles + geometry->triangleStart[a];
+  const int32_t* listB = geometry->vertexTriangles + geometry->triangleStart[b];
+  const int32_t countA = geometryTriangleCount(geometry, a);
+  const int32_t countB = geometryTriangleCount(geometry, b);
+  for (int32_t i = 0; i < countA; ++i) {
+    const int32_t candidate = listA[i];
+    if (candidate == excluded) continue;
+    for (int32_t j = 0; j < countB; ++j) {
+      if (listB[j] == candidate) {
+        *face = candidate;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool geometrySharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
+  if (isIndexed(geometry, u)) {
+    const CornerFace* p = firstCornerFace(geometry, u, w);
+    return p != cornerFaceEnd(geometry, u) && p->other == w;
+  }
+  for (int32_t i = geometry->triangleStart[u]; i < geometry->triangleStart[u + 1]; ++i) {
+    int32_t next, previous;
+    cornerNeighbours(geometry->triangles[geometry->vertexTriangles[i]], u, &next, &previous);
+    if (next == w || previous == w) return true;
+  }
+  return false;
+}
+
 void geometryRelease(MeshGeometry* geometry) {
+  coreRelease(geometry->cornerFaces);
+  coreRelease(geometry->cornerFaceStart);
   coreRelease(geometry->vertexTriangles);
   coreRelease(geometry->triangleStart);
   coreRelease(geometry->coordinates);
@@ -56,5 +187,9 @@ MeshStatus meshLoadGeometry(MeshGeometry* geometry, const double* x, const doubl
   // The fill moved every start to the next vertex's start: shift back.
   for (size_t v = vertices; v > 0; --v) start[v] = start[v - 1];
   start[0] = 0;
+  if (!buildCornerFaceIndex(geometry)) {
+    geometryRelease(geometry);
+    return MeshStatus::OUT_OF_MEMORY_TRIANGLES;
+  }
   return MeshStatus::OK;
 }

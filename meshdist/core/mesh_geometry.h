@@ -18,6 +18,18 @@ struct VertexCoordinates {
   double z;
 };
 
+// One face of a vertex v and one of the two other corners of that face (the
+// next or previous vertex of v's corner there).
+struct CornerFace {
+  int32_t other;
+  int32_t face;
+};
+
+// Vertices with more faces than this get a sorted index of their faces, so
+// that the faces two vertices share are found by a binary search and not by
+// scanning both lists; below it the scan is cheaper.
+constexpr int32_t INDEXED_VERTEX_FACES = 16;
+
 struct MeshGeometry {
   int32_t vertexCount;
   int32_t faceCount;
@@ -25,6 +37,12 @@ struct MeshGeometry {
   Triangle* triangles;       // faceCount
   int32_t* triangleStart;    // vertexCount + 1: faces of v are triangleStart[v] ... triangleStart[v+1]-1
   int32_t* vertexTriangles;  // 3 * faceCount face indices, ascending within each vertex
+  // For every vertex with more than INDEXED_VERTEX_FACES faces, the pairs
+  // (other corner, face) of its distinct faces, sorted by other corner, then
+  // face: cornerFaces[cornerFaceStart[v]] ... cornerFaces[cornerFaceStart[v+1]-1],
+  // empty for other vertices. Both null when no vertex has that many faces.
+  int32_t* cornerFaceStart;  // vertexCount + 1
+  CornerFace* cornerFaces;
 };
 
 // Copies coordinates and faces and builds the incidence lists: every face j,
@@ -41,3 +59,13 @@ void geometryRelease(MeshGeometry* geometry);
 inline int32_t geometryTriangleCount(const MeshGeometry* geometry, int32_t v) {
   return geometry->triangleStart[v + 1] - geometry->triangleStart[v];
 }
+
+// The lowest-numbered face other than `excluded` that names both a and b
+// (for a == b: any face of a); false when there is none. Logarithmic in the
+// valences.
+bool geometryFindSharedFace(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
+                            int32_t* face);
+
+// Whether w is the next or previous vertex of one of u's corners (for
+// w != u: whether some face names both). Logarithmic in u's valence.
+bool geometrySharesFace(const MeshGeometry* geometry, int32_t u, int32_t w);

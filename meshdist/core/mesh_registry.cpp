@@ -1,17 +1,31 @@
 #include "mesh_registry.h"
 
-#include <cstdlib>
-
+#include "core_memory.h"
 #include "mesh.h"
 
+namespace {
+
+// Room for at least `needed` pointers in `*list`, growing by doubling.
+bool ensureRoom(Mesh*** list, int32_t* capacity, int64_t needed) {
+  if (needed <= *capacity) return true;
+  int64_t grown = *capacity == 0 ? 16 : 2 * static_cast<int64_t>(*capacity);
+  while (grown < needed) grown *= 2;
+  if (grown > INT32_MAX) return false;
+  void* block = coreReallocate(*list, static_cast<size_t>(grown), sizeof(Mesh*));
+  if (block == nullptr) return false;
+  *list = static_cast<Mesh**>(block);
+  *capacity = static_cast<int32_t>(grown);
+  return true;
+}
+
+}  // namespace
+
 bool registryAdd(MeshRegistry* registry, Mesh* mesh) {
-  if (registry->count == registry->capacity) {
-    if (registry->capacity > INT32_MAX / 2) return false;
-    int32_t capacity = registry->capacity == 0 ? 16 : 2 * registry->capacity;
-    void* grown = std::realloc(registry->meshes, sizeof(Mesh*) * static_cast<size_t>(capacity));
-    if (grown == nullptr) return false;
-    registry->meshes = static_cast<Mesh**>(grown);
-    registry->capacity = capacity;
+  // A grown list that is then not needed is harmless: it is only room.
+  if (!ensureRoom(&registry->meshes, &registry->capacity, static_cast<int64_t>(registry->count) + 1) ||
+      !ensureRoom(&registry->released, &registry->releasedCapacity,
+                  static_cast<int64_t>(registry->releasedCount) + registry->count + 1)) {
+    return false;
   }
   registry->meshes[registry->count] = mesh;
   registry->count += 1;
@@ -26,12 +40,15 @@ Mesh* registryFind(const MeshRegistry* registry, uintptr_t address) {
   return nullptr;
 }
 
-bool registryRemove(MeshRegistry* registry, const Mesh* mesh) {
+bool registryRelease(MeshRegistry* registry, Mesh* mesh) {
   for (int32_t i = 0; i < registry->count; ++i) {
     if (registry->meshes[i] == mesh) {
       // Order does not matter: the last entry fills the gap.
       registry->meshes[i] = registry->meshes[registry->count - 1];
       registry->count -= 1;
+      meshReleaseContents(mesh);
+      registry->released[registry->releasedCount] = mesh;
+      registry->releasedCount += 1;
       return true;
     }
   }
@@ -40,6 +57,8 @@ bool registryRemove(MeshRegistry* registry, const Mesh* mesh) {
 
 void registryReleaseAll(MeshRegistry* registry) {
   for (int32_t i = 0; i < registry->count; ++i) meshDestroy(registry->meshes[i]);
-  std::free(registry->meshes);
+  for (int32_t i = 0; i < registry->releasedCount; ++i) meshDestroy(registry->released[i]);
+  coreRelease(registry->meshes);
+  coreRelease(registry->released);
   *registry = EMPTY_MESH_REGISTRY;
 }

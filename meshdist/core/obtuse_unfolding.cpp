@@ -1,31 +1,33 @@
 #include "obtuse_unfolding.h"
 
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+// Everything a walk's next step depends on besides the corner itself.
+struct WalkState {
+  double xA, yA, xB, yB;
+  int32_t vertexA, vertexB, face, third;
+};
+static_assert(sizeof(WalkState) == 4 * sizeof(double) + 4 * sizeof(int32_t), "compared byte for byte");
+
+}  // namespace
 
 bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
                             int32_t* face, int32_t* third) {
-  const int32_t* listA = geometry->vertexTriangles + geometry->triangleStart[a];
-  const int32_t* listB = geometry->vertexTriangles + geometry->triangleStart[b];
-  const int32_t countA = geometryTriangleCount(geometry, a);
-  const int32_t countB = geometryTriangleCount(geometry, b);
-  for (int32_t i = 0; i < countA; ++i) {
-    const int32_t candidate = listA[i];
-    if (candidate == excluded) continue;
-    for (int32_t j = 0; j < countB; ++j) {
-      if (listB[j] != candidate) continue;
-      const int32_t* f = geometry->triangles[candidate].vertices;
-      if (f[0] == a) {
-        *third = f[1] == b ? f[2] : f[1];
-      } else if (f[1] == a) {
-        *third = f[0] == b ? f[2] : f[0];
-      } else {
-        *third = f[0] == b ? f[1] : f[0];
-      }
-      *face = candidate;
-      return true;
-    }
+  int32_t candidate;
+  if (!geometryFindSharedFace(geometry, excluded, a, b, &candidate)) return false;
+  const int32_t* f = geometry->triangles[candidate].vertices;
+  if (f[0] == a) {
+    *third = f[1] == b ? f[2] : f[1];
+  } else if (f[1] == a) {
+    *third = f[0] == b ? f[2] : f[0];
+  } else {
+    *third = f[0] == b ? f[1] : f[0];
   }
-  return false;
+  *face = candidate;
+  return true;
 }
 
 UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o, int32_t a0,
@@ -46,7 +48,13 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
   if (!findTriangleAcrossEdge(geometry, face, a0, b0, &across, &s)) {
     return {UnfoldingOutcome::NO_FACE_ACROSS, 0, NO_VERTEX};
   }
+  WalkState kept{};
   for (int32_t step = 1; step <= stepLimit; ++step) {
+    const WalkState now{xA, yA, xB, yB, vertexA, vertexB, across, s};
+    if (step > 1 && std::memcmp(&now, &kept, sizeof now) == 0) {
+      return {UnfoldingOutcome::PERIODIC, step - 1, NO_VERTEX};
+    }
+    if ((step & (step - 1)) == 0) kept = now;
     const double dx = xB - xA;
     const double dy = yB - yA;
     const double edgeLength = std::sqrt(dx * dx + dy * dy);

@@ -13,13 +13,13 @@ using ull = unsigned long long;
 
 bool isRealDoubleArray(const mxArray* a) { return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a); }
 
-// A real double vector (1-by-V, V-by-1 or the empty 0-by-0); V on success.
+// A real double vector (1-by-V, V-by-1 or the empty 0-by-0; 1-by-0 and
+// 0-by-1 are vectors of no values too); V on success.
 bool readCoordinateVector(const mxArray* a, const char* name, int position, size_t* length,
                           GatewayError* error) {
   size_t rows = mxGetM(a), columns = mxGetN(a);
-  size_t count = rows > columns ? rows : columns;
-  bool vectorShape = mxGetNumberOfDimensions(a) == 2 && (rows == 1 || columns == 1 || count == 0) &&
-                     mxGetNumberOfElements(a) == count;
+  size_t count = mxGetNumberOfElements(a);
+  bool vectorShape = mxGetNumberOfDimensions(a) == 2 && (rows == 1 || columns == 1 || (rows == 0 && columns == 0));
   if (!isRealDoubleArray(a) || !vectorShape) {
     errorRaise(error, "meshdist:badCoordinates",
                "init: argument %d (%s coordinates) must be a real double vector, not a %llu-by-%llu %s%s array",

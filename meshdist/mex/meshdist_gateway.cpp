@@ -123,8 +123,7 @@ void runDeinit(int nlhs, int nrhs, const mxArray* prhs[], GatewayError* error) {
   if (address == 0) return;  // the handle of no mesh
   Mesh* mesh = handleFindMesh(prhs[1], "deinit", &liveMeshes, error);
   if (mesh == nullptr) return;
-  registryRemove(&liveMeshes, mesh);
-  meshDestroy(mesh);
+  registryRelease(&liveMeshes, mesh);
 }
 
 void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {

@@ -6,6 +6,8 @@
 
 #include "core_fixtures.h"
 #include "core_memory.h"
+#include "hostile_meshes.h"
+#include "obtuse_unfolding.h"
 
 namespace {
 
@@ -125,6 +127,101 @@ TEST(MeshConstruction, NotANumberCoordinatesBuildAndMarch) {
   std::vector<double> d = marchFrom(built, 0);
   EXPECT_EQ(d[0], 0.0);
   meshDestroy(built);
+}
+
+// ---- meshes that are hard on construction
+
+UnfoldingStatistics walkStatistics(const TestMesh& mesh) {
+  MeshGeometry geometry;
+  EXPECT_EQ(meshLoadGeometry(&geometry, mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(),
+                             mesh.vertexCount, mesh.faceCount),
+            MeshStatus::OK);
+  AngleLists lists;
+  UnfoldingStatistics statistics{};
+  EXPECT_EQ(buildAngleRecords(&geometry, &lists, &statistics), MeshStatus::OK);
+  angleListsRelease(&lists);
+  geometryRelease(&geometry);
+  return statistics;
+}
+
+double euclidean(const TestMesh& mesh, int32_t a, int32_t b) {
+  return std::sqrt(std::pow(mesh.x[a] - mesh.x[b], 2) + std::pow(mesh.y[a] - mesh.y[b], 2) +
+                   std::pow(mesh.z[a] - mesh.z[b], 2));
+}
+
+// Flat meshes fanned around one vertex: from the hub every vertex is one
+// edge away, and from a rim vertex every vertex is reached no farther than
+// half again the straight distance.
+TEST(MeshConstructionHighValence, FansMarchFromHubAndRim) {
+  const struct {
+    const char* name;
+    TestMesh mesh;
+  } cases[] = {{"polygon fan", makePolygonFan(200)},
+               {"polygon fan whose walks spend the budget", makePolygonFan(3000)},
+               {"disc fan", makeDiscFan(2000)},
+               {"cone", makeConeFan(2000, 5)}};
+  for (const auto& c : cases) {
+    Mesh* mesh = buildMesh(c.mesh);
+    ASSERT_NE(mesh, nullptr) << c.name;
+    const std::vector<double> fromHub = marchFrom(mesh, 0);
+    for (int32_t v = 0; v < c.mesh.vertexCount; ++v)
+      ASSERT_NEAR(fromHub[v], euclidean(c.mesh, 0, v), 1e-12) << c.name << ", vertex " << v;
+    if (c.mesh.z[0] == 0.0) {
+      const int32_t rim = c.mesh.vertexCount / 2;
+      const std::vector<double> fromRim = marchFrom(mesh, rim);
+      for (int32_t v = 0; v < c.mesh.vertexCount; ++v)
+        ASSERT_LE(std::fabs(fromRim[v] - euclidean(c.mesh, rim, v)), 0.5 * euclidean(c.mesh, rim, v))
+            << c.name << ", vertex " << v;
+    }
+    meshDestroy(mesh);
+  }
+}
+
+TEST(MeshConstructionHighValence, SphereWithManySegmentsReachesTheOtherPole) {
+  const TestMesh sphere = makeLatitudeLongitudeSphere(8, 4000);
+  Mesh* mesh = buildMesh(sphere);
+  ASSERT_NE(mesh, nullptr);
+  const std::vector<double> d = marchFrom(mesh, 0);
+  EXPECT_NEAR(d[sphere.vertexCount - 1], std::acos(-1.0), 0.05);
+  meshDestroy(mesh);
+}
+
+// The corner at vertex 0 of each gadget is obtuse and its walk bounces
+// between two coincident degenerate faces: it repeats itself after a few
+// steps and must end there, without records, each copy the same.
+TEST(MeshConstructionHighValence, WalksThatRepeatThemselvesEndAtOnce) {
+  const struct {
+    const char* name;
+    TestMesh mesh;
+    int64_t walks;
+  } cases[] = {{"300 gadgets", makeDegenerateGadgets(300), 300}, {"gadget beside a hub of 200", makeGadgetWithHub(200), 1}};
+  for (const auto& c : cases) {
+    const UnfoldingStatistics statistics = walkStatistics(c.mesh);
+    EXPECT_EQ(statistics.periodic, c.walks) << c.name;
+    EXPECT_EQ(statistics.stepLimitReached, 0) << c.name;
+    EXPECT_LE(statistics.longestWalk, 8) << c.name;
+  }
+  const TestMesh gadgets = makeDegenerateGadgets(3);
+  Mesh* mesh = buildMesh(gadgets);
+  ASSERT_NE(mesh, nullptr);
+  const std::vector<double> d = marchFrom(mesh, 3);
+  EXPECT_EQ(d[3], 0.0);
+  EXPECT_DOUBLE_EQ(d[4], euclidean(gadgets, 3, 4));
+  EXPECT_DOUBLE_EQ(d[5], euclidean(gadgets, 3, 5));
+  for (int32_t v : {0, 1, 2, 6, 7, 8}) EXPECT_EQ(d[v], FAR_DISTANCE);
+  meshDestroy(mesh);
+}
+
+// A polygon fanned around one corner has walks as long as half the fan: far
+// past what the budget allows. The walks together must stay within it (plus
+// the floor of every later walk), and those still within it are not cut.
+TEST(MeshConstructionHighValence, WalksOfOneBuildStayWithinTheBudget) {
+  for (int32_t faces : {400, 4000}) {
+    const UnfoldingStatistics statistics = walkStatistics(makePolygonFan(faces));
+    EXPECT_LE(statistics.steps, walkBudget(faces) + int64_t{WALK_STEP_FLOOR} * statistics.walks) << faces;
+    EXPECT_EQ(statistics.stepLimitReached > 0, faces == 4000) << faces;
+    EXPECT_EQ(statistics.splits == statistics.walks, faces == 400) << faces;
+  }
 }
 
 }  // namespace

@@ -179,6 +179,23 @@ TEST(ObtuseUnfoldingWalk, StepLimitEndsALongWalkWithoutRecords) {
   EXPECT_EQ(neighbours, 0);
 }
 
+TEST(ObtuseUnfoldingWalk, WalkWhoseStateRepeatsEndsWithoutRecords) {
+  // The corner at vertex 0 of face 2 is obtuse; the two coincident faces
+  // (2, 2, 1) across its opposite edge send the walk back and forth.
+  const TestMesh gadget = meshFromLists({{0, 0, -2.25}, {1.5, 1.5, 1.5}, {-1.5, -1.5, -1.5}},
+                                        {{2, 2, 1}, {2, 2, 1}, {0, 2, 1}});
+  int32_t records = -1, neighbours = -1;
+  UnfoldingResult result = walkCorner(gadget, 2, MAX_UNFOLDING_STEPS, &records, &neighbours);
+  EXPECT_EQ(result.outcome, UnfoldingOutcome::PERIODIC);
+  EXPECT_LE(result.steps, 8);
+  EXPECT_EQ(records, 0);
+  EXPECT_EQ(neighbours, 0);
+  // Cut off before the repeat shows, it ends at the limit the same way.
+  result = walkCorner(gadget, 2, 1, &records, &neighbours);
+  EXPECT_EQ(result.outcome, UnfoldingOutcome::STEP_LIMIT);
+  EXPECT_EQ(records, 0);
+}
+
 TEST(ObtuseUnfoldingWalk, NotANumberPositionEndsTheWalk) {
   // A corner whose opposite edge has a face with a not-a-number vertex.
   TestMesh mesh = meshFromLists({O, A0, B0, {NAN, 2, 0}}, {{0, 1, 2}, {1, 3, 2}});

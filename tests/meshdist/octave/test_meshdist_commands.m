@@ -149,6 +149,14 @@
 %! e = meshdist ('init', zeros (0, 3, 'int32'), [], [], []);
 %! assert (size (meshdist ('march', e, zeros (0, 2))), [0 2]);
 %! meshdist ('deinit', e);
+%! ## Empty columns and rows (a column of an empty point set) are vectors
+%! ## of no values, like [].
+%! P = zeros (0, 3);
+%! for c = {{P(:, 1), P(:, 2), P(:, 3)}, {zeros(1, 0), zeros(1, 0), zeros(1, 0)}, {[], zeros(0, 1), zeros(1, 0)}}
+%!   e = meshdist ('init', zeros (0, 3, 'int32'), c{1}{:});
+%!   assert (size (meshdist ('march', e, zeros (0, 1))), [0 1]);
+%!   meshdist ('deinit', e);
+%! end
 %! p = meshdist ('init', zeros (0, 3, 'int32'), [0 1 2], [0 0 0], [0 0 0]);
 %! assert (meshdist ('march', p, 2), [far; 0; far]);
 %! meshdist ('deinit', p);

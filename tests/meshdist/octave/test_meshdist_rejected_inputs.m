@@ -106,7 +106,8 @@
 %! expect_rejected (@() meshdist ('init', F, sparse (x), y, z), id, 'init: argument 3.*sparse double');
 %! expect_rejected (@() meshdist ('init', F, [x; x], y, z), id, 'init: argument 3.*2-by-4 double');
 %! expect_rejected (@() meshdist ('init', F, reshape ([x x], 1, 4, 2), y, z), id, 'init: argument 3');
-%! expect_rejected (@() meshdist ('init', F, zeros (1, 0), y, z), id, 'init: argument 3.*1-by-0');
+%! expect_rejected (@() meshdist ('init', F, zeros (0, 4), y, z), id, 'init: argument 3.*0-by-4');
+%! expect_rejected (@() meshdist ('init', F, zeros (1, 0), y, z), id, 'init: x, y and z must have one length V, but have 0, 4 and 4 values');
 %! expect_rejected (@() meshdist ('init', F, {x}, y, z), id, 'init: argument 3.*cell');
 %! expect_rejected (@() meshdist ('init', F, x, y(1:3), z), id, 'init: x, y and z must have one length V, but have 4, 3 and 4 values');
 %! expect_rejected (@() meshdist ('init', F, x, y, [z 0]), id, '.*4, 4 and 5 values');
@@ -135,6 +136,32 @@
 %! meshdist ('deinit', g);
 %! expect_rejected (@() meshdist ('march', g, 1), 'meshdist:badHandle', 'march: the mesh handle [0-9]+ names no live mesh');
 %! expect_rejected (@() meshdist ('deinit', copy), 'meshdist:badHandle', 'deinit: the mesh handle [0-9]+ names no live mesh');
+%! assert (meshdist ('march', h, 1), D1);
+
+%!test
+%! ## Over many init/deinit pairs no new mesh gets the address of a released
+%! ## one: every released handle stays refused, and "deinit" through an old
+%! ## copy never releases a live mesh.
+%! released = zeros (0, 1, 'uint64');
+%! for k = 1:200
+%!   g = meshdist ('init', F, x, y, z);
+%!   assert (! any (released == g), sprintf ('pair %d got a released address', k));
+%!   assert (meshdist ('march', g, 1), D1);
+%!   for i = max (1, numel (released) - 3):numel (released)
+%!     try
+%!       meshdist ('deinit', released(i));
+%!       error ('test:notRejected', 'a released handle was accepted');
+%!     catch err
+%!       assert (err.identifier, 'meshdist:badHandle');
+%!     end
+%!   end
+%!   assert (meshdist ('march', g, 1), D1);
+%!   meshdist ('deinit', g);
+%!   released(end + 1) = g;
+%! end
+%! for i = 1:numel (released)
+%!   expect_rejected (@() meshdist ('march', released(i), 1), 'meshdist:badHandle', 'march: the mesh handle [0-9]+ names no live mesh');
+%! end
 %! assert (meshdist ('march', h, 1), D1);
 
 ## ---- "march": source numbers

@@ -80,15 +80,40 @@ TEST(CoreMatchesReferenceWalks, WalkThatNeverEnds) {
   reference::UnfoldingStats stats;
   EXPECT_TRUE(compareOnMesh(named, 28, &stats).empty());
   EXPECT_GT(stats.endedAtStepLimit, 0) << "the fixture no longer has an endless walk";
+  EXPECT_EQ(stats.endedPeriodic, 0) << "the endless walk repeats itself";
   const DistanceColumns initial = allColumns(named.mesh, 28);
   reference::BuildOptions longer;
   longer.unfoldingStepLimit = 2 * unfoldingStepLimit();
+  longer.walkBudgetBase = INT64_MAX / 2;
   DistanceColumns cutEarly = referenceMarches(named.mesh, initial);
   DistanceColumns cutLate = referenceMarches(named.mesh, initial, longer);
   for (size_t c = 0; c < initial.size(); ++c) {
     std::string report;
     EXPECT_EQ(countBitDifferences(cutEarly[c], cutLate[c], &report), 0) << report;
   }
+}
+
+// The walks of one build share a budget: a walk that never ends spends most
+// of it, and a long walk that follows is cut short where it would have
+// split. Core and reference must cut it at the same step.
+TEST(CoreMatchesReferenceWalks, SpentBudgetShortensLaterWalks) {
+  const NamedMesh endless = randomMessyMesh(28);
+  NamedMesh named{"endless walk, then a long one", meshesSideBySide(endless.mesh, makeSphereWithFlatCorner(15, 3e-9))};
+  reference::UnfoldingStats stats;
+  EXPECT_EQ(compareOnMesh(named, 29, &stats), "");
+  EXPECT_GT(stats.endedShortened, 0) << "no walk was cut by the budget";
+  // Without the budget the long walk splits, and distances differ.
+  const DistanceColumns initial = allColumns(named.mesh, 29);
+  reference::BuildOptions unbounded;
+  unbounded.walkBudgetBase = INT64_MAX / 2;
+  reference::UnfoldingStats unboundedStats;
+  const DistanceColumns cut = referenceMarches(named.mesh, initial);
+  const DistanceColumns whole = referenceMarches(named.mesh, initial, unbounded, &unboundedStats);
+  EXPECT_EQ(unboundedStats.splits, stats.splits + 1);
+  int32_t differences = 0;
+  std::string ignored;
+  for (size_t c = 0; c < initial.size(); ++c) differences += countBitDifferences(cut[c], whole[c], &ignored);
+  EXPECT_GT(differences, 0);
 }
 
 // Working states of their own: marches on one mesh at the same time, each with

@@ -248,31 +248,6 @@ int32_t addVertex(TestMesh* mesh, double x, double y, double z) {
   return mesh->vertexCount++;
 }
 
-TestMesh makeLatitudeLongitudeSphere(int32_t latitudes, int32_t longitudes) {
-  TestMesh mesh;
-  const double pi = std::acos(-1.0);
-  const int32_t north = addVertex(&mesh, 0, 0, 1);
-  for (int32_t i = 1; i < latitudes; ++i) {
-    double theta = pi * i / latitudes;
-    for (int32_t j = 0; j < longitudes; ++j) {
-      double phi = 2 * pi * j / longitudes;
-      addVertex(&mesh, std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
-    }
-  }
-  const int32_t south = addVertex(&mesh, 0, 0, -1);
-  auto ring = [&](int32_t i, int32_t j) { return 1 + (i - 1) * longitudes + (j % longitudes); };
-  std::vector<FaceTriple> faces;
-  for (int32_t j = 0; j < longitudes; ++j) faces.push_back({north, ring(1, j), ring(1, j + 1)});
-  for (int32_t i = 1; i + 1 < latitudes; ++i)
-    for (int32_t j = 0; j < longitudes; ++j) {
-      faces.push_back({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
-      faces.push_back({ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
-    }
-  for (int32_t j = 0; j < longitudes; ++j) faces.push_back({south, ring(latitudes - 1, j + 1), ring(latitudes - 1, j)});
-  setFaces(&mesh, faces);
-  return mesh;
-}
-
 std::vector<NamedMesh> comparisonMeshes() {
   std::vector<NamedMesh> meshes;
   for (int s = 0; s <= 4; ++s) meshes.push_back({"icosphere " + std::to_string(s), makeIcosphere(s)});
@@ -354,7 +329,47 @@ std::vector<NamedMesh> comparisonMeshes() {
                                                 {{0, 1, 2}, {1, 3, 2}})});
   meshes.push_back({"full lists of the unfolding", makeFullUnfoldingLists()});
   meshes.push_back({"split vertex that shares no face", makeSplitWithoutSharedFace()});
+  // Vertices of high valence, whose faces, edges and records are found
+  // through their sorted indexes, and walks that repeat themselves.
+  meshes.push_back({"polygon fanned around one corner", makePolygonFan(60)});
+  meshes.push_back({"disc fan", makeDiscFan(50)});
+  meshes.push_back({"cone fan", makeConeFan(64, 3)});
+  meshes.push_back({"latitude-longitude sphere with poles of 200 faces", makeLatitudeLongitudeSphere(4, 200)});
+  meshes.push_back({"degenerate gadgets", makeDegenerateGadgets(3)});
+  meshes.push_back({"degenerate gadget beside a hub", makeGadgetWithHub(40)});
+  {
+    // Edges of a high-valence vertex with three or more faces, duplicates in
+    // every order and degenerate faces: the face found across an edge must
+    // be the lowest-numbered one, as a scan finds it.
+    TestRandom hub(20261219);
+    TestMesh m = makePolygonFan(48);
+    duplicateSomeFaces(&m, hub, 20);
+    addFins(&m, hub, 20);
+    addDegenerateFaces(&m, hub, 12);
+    meshes.push_back({"messy hub", m});
+  }
   return meshes;
+}
+
+TestMesh meshesSideBySide(const TestMesh& first, const TestMesh& second) {
+  TestMesh mesh = first;
+  for (int32_t v = 0; v < second.vertexCount; ++v) addVertex(&mesh, second.x[v], second.y[v], second.z[v]);
+  std::vector<FaceTriple> faces = facesOf(first);
+  for (const FaceTriple& f : facesOf(second))
+    faces.push_back({f.a + first.vertexCount, f.b + first.vertexCount, f.c + first.vertexCount});
+  setFaces(&mesh, faces);
+  return mesh;
+}
+
+TestMesh makeSphereWithFlatCorner(int32_t face, double pull) {
+  TestMesh m = makeIcosphere(1);
+  const int32_t f = m.faceCount;
+  const int32_t o = m.faces[face], a = m.faces[f + face], b = m.faces[2 * f + face];
+  const double mx = (m.x[a] + m.x[b]) / 2, my = (m.y[a] + m.y[b]) / 2, mz = (m.z[a] + m.z[b]) / 2;
+  m.x[o] = mx + pull * (m.x[o] - mx);
+  m.y[o] = my + pull * (m.y[o] - my);
+  m.z[o] = mz + pull * (m.z[o] - mz);
+  return m;
 }
 
 NamedMesh randomMessyMesh(uint64_t seed) {

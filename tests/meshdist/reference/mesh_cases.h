@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_meshes.h"
 #include "test_meshes.h"
 
 struct NamedMesh {
@@ -22,11 +23,18 @@ std::vector<FaceTriple> facesOf(const TestMesh& mesh);
 void setFaces(TestMesh* mesh, const std::vector<FaceTriple>& faces);
 int32_t addVertex(TestMesh* mesh, double x, double y, double z);
 
-// Latitude-longitude sphere: each pole is named by `longitudes` faces.
-TestMesh makeLatitudeLongitudeSphere(int32_t latitudes, int32_t longitudes);
-
 // The fixed table of the comparison: clean, bent, noisy and messy meshes.
 std::vector<NamedMesh> comparisonMeshes();
+
+// Both meshes in one, where they are, the second's vertices numbered after
+// the first's.
+TestMesh meshesSideBySide(const TestMesh& first, const TestMesh& second);
+
+// The small icosphere with the first corner of face `face` pulled towards
+// the midpoint of its opposite edge, leaving `pull` of its distance: a
+// corner just short of 180 degrees whose walk laps the sphere for thousands
+// of steps before it splits.
+TestMesh makeSphereWithFlatCorner(int32_t face, double pull);
 
 // A small random mesh of one of several messy kinds, reproducible from its seed.
 NamedMesh randomMessyMesh(uint64_t seed);

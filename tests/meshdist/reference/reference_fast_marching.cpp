@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace reference {
 
@@ -86,7 +87,42 @@ bool findTriangleAcrossEdge(const Mesh& mesh, int32_t excludedFace, int32_t a, i
   return false;
 }
 
+namespace {
+
+// What the walk's next step depends on besides the corner: the edge it
+// crosses, where its ends lie in the plane, the face beyond and its third
+// vertex.
+struct WalkState {
+  double xA, yA, xB, yB;
+  int32_t vertexA, vertexB, face, third;
+};
+
+bool sameBits(const WalkState& p, const WalkState& q) {
+  auto same = [](double u, double w) { return std::memcmp(&u, &w, sizeof u) == 0; };
+  return same(p.xA, q.xA) && same(p.yA, q.yA) && same(p.xB, q.xB) && same(p.yB, q.yB) &&
+         p.vertexA == q.vertexA && p.vertexB == q.vertexB && p.face == q.face && p.third == q.third;
+}
+
+bool isPowerOfTwo(int32_t n) { return (n & (n - 1)) == 0; }
+
+}  // namespace
+
+// The walk of one corner; the candidates it tested.
+int32_t walkObtuseAngle(Mesh* mesh, int32_t face, int32_t o, int32_t a0, int32_t b0, int32_t stepLimit);
+
 void splitObtuseAngle(Mesh* mesh, int32_t face, int32_t o, int32_t a0, int32_t b0) {
+  int32_t stepLimit = mesh->options.unfoldingStepLimit;
+  const int64_t left = std::max<int64_t>(WALK_STEP_FLOOR, mesh->walkBudgetLeft);
+  const bool shortened = left < stepLimit;
+  if (shortened) stepLimit = static_cast<int32_t>(left);
+  const int64_t endedBefore = mesh->stats.endedAtStepLimit;
+  const int32_t tested = walkObtuseAngle(mesh, face, o, a0, b0, stepLimit);
+  if (shortened && mesh->stats.endedAtStepLimit > endedBefore) mesh->stats.endedShortened++;
+  mesh->stats.candidatesTested += tested;
+  mesh->walkBudgetLeft = std::max<int64_t>(0, mesh->walkBudgetLeft - tested);
+}
+
+int32_t walkObtuseAngle(Mesh* mesh, int32_t face, int32_t o, int32_t a0, int32_t b0, int32_t stepLimit) {
   std::vector<Vertex>& vs = mesh->vertexArray;
   UnfoldingStats& stats = mesh->stats;
   stats.obtuseCorners++;
@@ -103,14 +139,24 @@ void splitObtuseAngle(Mesh* mesh, int32_t face, int32_t o, int32_t a0, int32_t b
   int32_t f, s;
   if (!findTriangleAcrossEdge(*mesh, face, a0, b0, &f, &s)) {
     stats.endedAtBoundary++;
-    return;
+    return 0;
   }
   // Such a corner can never be split: m is infinite or not a number.
   if (!(g > 0.0)) {
     stats.endedHopeless++;
-    return;
+    return 0;
   }
+  // The state before candidate 1, 2, 4, 8, ... is kept: a walk whose state
+  // comes back bit for bit repeats itself for ever without a split, and ends
+  // before the candidate whose state equals the one kept.
+  WalkState kept{};
   for (int32_t step = 1;; ++step) {
+    const WalkState now{xA, yA, xB, yB, vertexA, vertexB, f, s};
+    if (step > 1 && sameBits(now, kept)) {
+      stats.endedPeriodic++;
+      return step - 1;
+    }
+    if (isPowerOfTwo(step)) kept = now;
     stats.longestWalk = std::max(stats.longestWalk, step);
     double dx = xB - xA, dy = yB - yA;
     double edgeLength = std::sqrt(dx * dx + dy * dy);
@@ -152,12 +198,12 @@ void splitObtuseAngle(Mesh* mesh, int32_t face, int32_t o, int32_t a0, int32_t b
       }
       Vertex& split = vs[s];
       if (static_cast<int32_t>(split.neighbours.size()) < MAX_VERTEX_NEIGHBOURS) split.neighbours.push_back(o);
-      return;
+      return step;
     }
     // Once a plane position is not a number every later one is too.
     if (std::isnan(xS) || std::isnan(yS)) {
       stats.endedHopeless++;
-      return;
+      return step;
     }
     if (xS < 0.0) {
       vertexA = s;
@@ -168,14 +214,14 @@ void splitObtuseAngle(Mesh* mesh, int32_t face, int32_t o, int32_t a0, int32_t b
       xB = xS;
       yB = yS;
     }
-    if (step >= mesh->options.unfoldingStepLimit) {
+    if (step >= stepLimit) {
       stats.endedAtStepLimit++;
-      return;
+      return step;
     }
     int32_t lastFace = f;
     if (!findTriangleAcrossEdge(*mesh, lastFace, vertexA, vertexB, &f, &s)) {
       stats.endedAtBoundary++;
-      return;
+      return step;
     }
   }
 }
@@ -186,6 +232,7 @@ void buildAngleRecords(Mesh* mesh) {
     v.angles.clear();
     v.neighbours.clear();
   }
+  mesh->walkBudgetLeft = mesh->options.walkBudgetBase + mesh->options.walkBudgetPerFace * mesh->faceCount;
   for (int32_t v = 0; v < mesh->vertexCount; ++v) {
     // Index loop: splitObtuseAngle may grow other vertices' lists meanwhile.
     for (size_t i = 0; i < vs[v].triangles.size(); ++i) {

@@ -17,6 +17,13 @@ constexpr int32_t MAX_VERTEX_NEIGHBOURS = 95;
 // An unfolding walk ends with nothing written after this many candidates
 // without a split; the production walk uses the same bound.
 constexpr int32_t DEFAULT_UNFOLDING_STEP_LIMIT = 1000000;
+// All walks of one build share a budget of base + perFace * faceCount
+// candidates: a walk may test no more than what is left of it, but always at
+// least WALK_STEP_FLOOR, and never more than the step limit. The production
+// build uses the same rule.
+constexpr int64_t WALK_BUDGET_BASE = 65536;
+constexpr int64_t WALK_BUDGET_PER_FACE = 8;
+constexpr int32_t WALK_STEP_FLOOR = 4;
 
 struct Angle {
   double cosine = 0;
@@ -63,6 +70,8 @@ struct TrialHeap {
 struct BuildOptions {
   bool splitObtuseAngles = true;  // false: obtuse corners get no records at all
   int32_t unfoldingStepLimit = DEFAULT_UNFOLDING_STEP_LIMIT;
+  int64_t walkBudgetBase = WALK_BUDGET_BASE;
+  int64_t walkBudgetPerFace = WALK_BUDGET_PER_FACE;
 };
 
 // What the unfolding walks did while a mesh was built.
@@ -72,6 +81,9 @@ struct UnfoldingStats {
   int64_t endedAtBoundary = 0;
   int64_t endedHopeless = 0;  // g zero or not a number, or a candidate not a number
   int64_t endedAtStepLimit = 0;
+  int64_t endedPeriodic = 0;     // the walk's whole state came back: it would go round for ever
+  int64_t endedShortened = 0;    // at a limit the spent budget had lowered
+  int64_t candidatesTested = 0;  // by all walks together
   int32_t longestSplitWalk = 0;  // steps of the longest walk that found a split vertex
   int32_t longestWalk = 0;
 };
@@ -83,6 +95,7 @@ struct Mesh {
   int32_t faceCount = 0;
   TrialHeap heap;
   BuildOptions options;
+  int64_t walkBudgetLeft = 0;
   UnfoldingStats stats;
 };
 

@@ -45,6 +45,6 @@ const char* meshStatusText(MeshStatus status) {
 size_t meshMemoryBytes(const Mesh* mesh) {
   if (!mesh) return 0;
   const size_t vertices = static_cast<size_t>(mesh->vertexCount);
-  const size_t words = static_cast<size_t>(mesh->streamStart[mesh->vertexCount]) + STREAM_SLACK_WORDS;
-  return sizeof(Mesh) + (vertices + 1 + words) * sizeof(int32_t) + (static_cast<size_t>(mesh->angleCount) + 1) * sizeof(AngleShape);
+  return sizeof(Mesh) + (vertices + 1) * sizeof(int32_t) + mesh->streamWords * sizeof(int32_t) +
+         (static_cast<size_t>(mesh->angleCount) + 1) * sizeof(AngleShape);
 }

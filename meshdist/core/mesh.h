@@ -63,10 +63,10 @@ inline AngleCoefficients angleShapeCoefficients(const AngleShape& shape) {
 
 struct Mesh {
   int32_t vertexCount;
-  int32_t faceCount;
   int32_t angleCount;        // records in angleShapes, followed there by one spare record
   int32_t* streamStart;      // vertexCount + 1: u's lists are stream[streamStart[u]] ... stream[streamStart[u+1]-1]
   int32_t* stream;           // the per-vertex lists, laid out as mesh_stream.h says
+  size_t streamWords;        // allocated words of stream: streamStart[vertexCount] + STREAM_SLACK_WORDS, or more
   AngleShape* angleShapes;
 };
 
@@ -89,5 +89,6 @@ int32_t meshFindInvalidFace(const int32_t* faces, int32_t faceCount, int32_t ver
 // Short reason for a failed build, e.g. "Out of memory for triangles".
 const char* meshStatusText(MeshStatus status);
 
-// Bytes held by the mesh (no working state: see marchStateBytes).
+// Bytes the mesh holds, from the sizes of its blocks (no working state: see
+// marchStateBytes).
 size_t meshMemoryBytes(const Mesh* mesh);

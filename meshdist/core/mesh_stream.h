@@ -1,7 +1,9 @@
 // The per-vertex stream of 32-bit words that the march reads, and the one
-// place that knows its layout: the typed reader is here, used by the march.
+// place that knows its layout: the writer the build uses and the reader the
+// march uses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -42,12 +44,39 @@ inline int32_t entryNeighbour(const int32_t* entry) { return entry[0]; }
 inline int32_t entryLinkCount(const int32_t* entry) { return entry[1]; }
 inline int32_t entryListsStart(const int32_t* entry) { return entry[2]; }
 
+// The second word of a link: the record's index, and whether u is the
+// record's vertexB.
+inline int32_t linkSide(int32_t record, bool fromVertexB) { return 2 * record + (fromVertexB ? 1 : 0); }
+inline int32_t sideRecord(int32_t side) { return side >> 1; }
+inline bool sideFromVertexB(int32_t side) { return (side & 1) != 0; }
+
 inline int32_t linkOtherVertex(const int32_t* link) { return link[0]; }
-// The angle record the link goes through, and whether u is its vertexB.
-inline int32_t linkRecord(const int32_t* link) { return link[1] >> 1; }
-inline bool linkFromVertexB(const int32_t* link) { return (link[1] & 1) != 0; }
+inline int32_t linkRecord(const int32_t* link) { return sideRecord(link[1]); }
+inline bool linkFromVertexB(const int32_t* link) { return sideFromVertexB(link[1]); }
 inline double linkLength(const int32_t* link) {
   double length;
   std::memcpy(&length, link + 2, sizeof(double));
   return length;
+}
+
+// Writing, while a mesh is built: a vertex's header, its entries at
+// streamEntry(header, i), and its links from streamLinks(header) on.
+inline size_t streamHeadWords(int32_t entryCount) {
+  return STREAM_HEADER_WORDS + static_cast<size_t>(ENTRY_WORDS) * static_cast<size_t>(entryCount);
+}
+inline int32_t* streamEntry(int32_t* header, int32_t i) { return header + STREAM_HEADER_WORDS + ENTRY_WORDS * i; }
+inline void streamWriteHeader(int32_t* header, int32_t entryCount, int32_t linkCount) {
+  header[0] = entryCount;
+  header[1] = linkCount;
+}
+inline void streamWriteEntry(int32_t* entry, int32_t neighbour, int32_t linkCount, int32_t listsStart) {
+  entry[0] = neighbour;
+  entry[1] = linkCount;
+  entry[2] = listsStart;
+}
+inline void streamSetEntryListsStart(int32_t* entry, int32_t listsStart) { entry[2] = listsStart; }
+inline void streamWriteLink(int32_t* link, int32_t other, int32_t side, double length) {
+  link[0] = other;
+  link[1] = side;
+  std::memcpy(link + 2, &length, sizeof(double));
 }

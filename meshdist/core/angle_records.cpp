@@ -5,40 +5,6 @@
 
 #include "obtuse_unfolding.h"
 
-double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
-  if (a == NO_VERTEX || b == NO_VERTEX) return FAR_DISTANCE;
-  const VertexCoordinates& pa = geometry->coordinates[a];
-  const VertexCoordinates& pb = geometry->coordinates[b];
-  const double dx = pb.x - pa.x;
-  const double dy = pb.y - pa.y;
-  const double dz = pb.z - pa.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-namespace {
-
-// The dot product of the sides v-a and v-b.
-inline double cornerDot(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
-  const VertexCoordinates& pv = geometry->coordinates[v];
-  const VertexCoordinates& pa = geometry->coordinates[a];
-  const VertexCoordinates& pb = geometry->coordinates[b];
-  return (pa.x - pv.x) * (pb.x - pv.x) + (pa.y - pv.y) * (pb.y - pv.y) + (pa.z - pv.z) * (pb.z - pv.z);
-}
-
-}  // namespace
-
-// |p| and |q| are exactly vertexDistance(v, a) and vertexDistance(v, b).
-double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
-  if (v == NO_VERTEX || a == NO_VERTEX || b == NO_VERTEX) return 0.0;
-  return cornerDot(geometry, v, a, b) / vertexDistance(geometry, v, a) / vertexDistance(geometry, v, b);
-}
-
-void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous) {
-  const int32_t k = face.vertices[0] == v ? 0 : (face.vertices[1] == v ? 1 : 2);
-  *next = face.vertices[(k + 1) % 3];
-  *previous = face.vertices[(k + 2) % 3];
-}
-
 void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides) {
   if (!growableAppend(&builder->angles, sides)) builder->outOfMemory = true;
 }

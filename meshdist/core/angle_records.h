@@ -1,5 +1,4 @@
-// Angle records and neighbour lists of a mesh under construction, the two
-// geometric functions, and the coefficients of the two-point update.
+// Angle records and neighbour lists of a mesh under construction.
 #pragma once
 
 #include <cstdint>
@@ -16,53 +15,6 @@ struct AngleSides {
   double lengthA;
   double lengthB;
 };
-
-// A complete record, with the fields the coefficient pass derives.
-struct Angle {
-  double cosine;
-  double sineSquared;
-  int32_t vertexA;
-  int32_t vertexB;
-  double lengthA;
-  double lengthB;
-  double slopeA;
-  double slopeB;
-  double lengthASquared;
-  double lengthBSquared;
-  double quadA;
-  double quadB;
-  double offsetA;
-  double offsetB;
-};
-
-// Cosine at v between the sides v-a and v-b: (p.q / |p|) / |q|, 0.0 when any
-// index is NO_VERTEX; no guard against a zero length.
-double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b);
-
-// Euclidean distance of two vertices; FAR_DISTANCE when either is NO_VERTEX.
-double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b);
-
-// The coefficient pass for one record.
-inline Angle angleComplete(const AngleSides& sides) {
-  Angle angle;
-  angle.cosine = sides.cosine;
-  angle.vertexA = sides.vertexA;
-  angle.vertexB = sides.vertexB;
-  angle.lengthA = sides.lengthA;
-  angle.lengthB = sides.lengthB;
-  angle.sineSquared = 1.0 - angle.cosine * angle.cosine;
-  angle.lengthASquared = angle.lengthA * angle.lengthA;
-  angle.lengthBSquared = angle.lengthB * angle.lengthB;
-  const AngleCoefficients c = angleShapeCoefficients(AngleShape{sides.cosine, sides.lengthA, sides.lengthB});
-  angle.slopeA = c.slopeA;
-  angle.slopeB = c.slopeB;
-  angle.quadA = c.quadA;
-  angle.quadB = c.quadB;
-  angle.offsetA = c.offsetA;
-  angle.offsetB = c.offsetB;
-  return angle;
-}
-
 
 // One entry of a neighbour list under construction, chained per owner.
 struct NeighbourLink {
@@ -132,7 +84,3 @@ MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists,
                              UnfoldingStatistics* statistics = nullptr);
 
 void angleListsRelease(AngleLists* lists);
-
-// The corner of face `face` at vertex v: its next and previous vertices, v
-// being located at the first of positions 0, 1, 2 that holds it.
-void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous);

@@ -12,7 +12,6 @@
 
 constexpr double FAR_DISTANCE = 9999999.0;
 constexpr int32_t NO_VERTEX = -1;
-constexpr int32_t MAX_VERTEX_TRIANGLES = 32;
 constexpr int32_t MAX_VERTEX_ANGLES = 31;
 constexpr int32_t MAX_VERTEX_NEIGHBOURS = 95;
 

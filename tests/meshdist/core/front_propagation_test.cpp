@@ -58,8 +58,7 @@ TEST(FrontPropagation, RightAngledFaceFollowsTheEventsStepByStep) {
 }
 
 AngleCoefficients coefficientsOf(double cosine, double lengthA, double lengthB) {
-  Angle a = angleComplete(AngleSides{cosine, 0, 1, lengthA, lengthB});
-  return AngleCoefficients{a.slopeA, a.slopeB, a.quadA, a.quadB, a.offsetA, a.offsetB};
+  return angleShapeCoefficients(AngleShape{cosine, lengthA, lengthB});
 }
 
 TEST(FrontPropagation, TwoPointUpdateAdmitsOnlyFrontsFromInsideTheAngle) {

@@ -49,7 +49,7 @@ void wordRead(const mxArray* argument, char* buffer) {
 
 Command commandRead(const mxArray* argument, GatewayError* error) {
   if (!mxIsChar(argument)) {
-    errorRaise(error, "meshdist:badCommand",
+    errorRecord(error, "meshdist:badCommand",
                "the first argument must be the command text 'init', 'march' or 'deinit', not %s %s array",
                articleFor(mxGetClassName(argument)), mxGetClassName(argument));
     return Command::INVALID;

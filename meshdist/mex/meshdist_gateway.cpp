@@ -37,8 +37,8 @@ const char* withoutModulePrefix(const char* text) {
   return std::strncmp(text, prefix, sizeof prefix - 1) == 0 ? text + sizeof prefix - 1 : text;
 }
 
-void raiseOutOfMemory(GatewayError* error, const char* what) {
-  errorRaise(error, "meshdist:outOfMemory", "%s", what);
+void recordOutOfMemory(GatewayError* error, const char* what) {
+  errorRecord(error, "meshdist:outOfMemory", "%s", what);
 }
 
 void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
@@ -49,7 +49,7 @@ void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gateway
   // The handle comes first: if the host cannot make it, nothing is built yet.
   mxArray* handle = handleCreate();
   if (handle == nullptr) {
-    raiseOutOfMemory(error, "Out of memory for the mesh handle");
+    recordOutOfMemory(error, "Out of memory for the mesh handle");
     return;
   }
   MeshStatus status = MeshStatus::OK;
@@ -58,13 +58,13 @@ void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gateway
   if (mesh == nullptr) {
     // The counts and face indices are checked already, so only memory is left.
     mxDestroyArray(handle);
-    raiseOutOfMemory(error, meshStatusText(status));
+    recordOutOfMemory(error, meshStatusText(status));
     return;
   }
   if (!registryAdd(&liveMeshes, mesh)) {
     meshDestroy(mesh);
     mxDestroyArray(handle);
-    raiseOutOfMemory(error, "Out of memory for the list of live meshes");
+    recordOutOfMemory(error, "Out of memory for the list of live meshes");
     return;
   }
   handleStore(handle, mesh);
@@ -105,12 +105,12 @@ void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gatewa
   mxArray* result = mxCreateDoubleMatrix(static_cast<mwSize>(mapRowCount(mesh, &request)),
                                          static_cast<mwSize>(columns.columnCount), mxREAL);
   if (result == nullptr) {
-    raiseOutOfMemory(error, "Out of memory for the distance maps");
+    recordOutOfMemory(error, "Out of memory for the distance maps");
     return;
   }
   if (!marchDistanceMaps(mesh, &request, mxGetPr(result))) {
     mxDestroyArray(result);
-    raiseOutOfMemory(error, "Out of memory for the working state of a march");
+    recordOutOfMemory(error, "Out of memory for the working state of a march");
     return;
   }
   plhs[0] = result;
@@ -128,7 +128,7 @@ void runDeinit(int nlhs, int nrhs, const mxArray* prhs[], GatewayError* error) {
 
 void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
   if (nrhs < 1) {
-    errorRaise(error, "meshdist:badArgumentCount",
+    errorRecord(error, "meshdist:badArgumentCount",
                "a command is needed: %s, %s or %s", INIT_USAGE, MARCH_USAGE, DEINIT_USAGE);
     return;
   }
@@ -141,7 +141,7 @@ void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gatewa
     case Command::MARCH: runMarch(nlhs, plhs, nrhs, prhs, error); break;
     case Command::DEINIT: runDeinit(nlhs, nrhs, prhs, error); break;
     case Command::INVALID:
-      if (!error->raised) mexPrintf("Invalid command");
+      if (!error->recorded) mexPrintf("Invalid command");
       break;
   }
 }
@@ -160,12 +160,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   try {
     dispatch(nlhs, plhs, nrhs, prhs, &error);
   } catch (const std::bad_alloc&) {
-    errorRaise(&error, "meshdist:outOfMemory", "Out of memory");
+    errorRecord(&error, "meshdist:outOfMemory", "Out of memory");
   } catch (const std::exception& failure) {
     // The only routines here that can throw are the host's making arrays and
     // the standard library's growing vectors, and they throw when the memory
     // cannot be had.
-    errorRaise(&error, "meshdist:outOfMemory", "Out of memory: %s", withoutModulePrefix(failure.what()));
+    errorRecord(&error, "meshdist:outOfMemory", "Out of memory: %s", withoutModulePrefix(failure.what()));
   }
-  if (error.raised) mexErrMsgIdAndTxt(error.identifier, "%s", error.message);
+  if (error.recorded) mexErrMsgIdAndTxt(error.identifier, "%s", error.message);
 }

@@ -195,16 +195,6 @@ MeshStatus meshLoadGeometry(MeshGeometry* geometry, const double* x, const doubl
   return MeshStatus::OK;
 }
 
-double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
-  if (a == NO_VERTEX || b == NO_VERTEX) return FAR_DISTANCE;
-  const VertexCoordinates& pa = geometry->coordinates[a];
-  const VertexCoordinates& pb = geometry->coordinates[b];
-  const double dx = pb.x - pa.x;
-  const double dy = pb.y - pa.y;
-  const double dz = pb.z - pa.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 // |p| and |q| are exactly vertexDistance(v, a) and vertexDistance(v, b).
 double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
   if (v == NO_VERTEX || a == NO_VERTEX || b == NO_VERTEX) return 0.0;

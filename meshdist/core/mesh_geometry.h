@@ -3,6 +3,7 @@
 // the march needs none of it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "mesh.h"
@@ -80,7 +81,17 @@ bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int3
 void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous);
 
 // Euclidean distance of two vertices; FAR_DISTANCE when either is NO_VERTEX.
-double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b);
+// The same bits either way round. Inline: the corner walk calls it at
+// every step.
+inline double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
+  if (a == NO_VERTEX || b == NO_VERTEX) return FAR_DISTANCE;
+  const VertexCoordinates& pa = geometry->coordinates[a];
+  const VertexCoordinates& pb = geometry->coordinates[b];
+  const double dx = pb.x - pa.x;
+  const double dy = pb.y - pa.y;
+  const double dz = pb.z - pa.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // The dot product of the sides v-a and v-b.
 inline double cornerDot(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {

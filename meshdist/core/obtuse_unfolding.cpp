@@ -32,6 +32,9 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
   if (!findTriangleAcrossEdge(geometry, face, a0, b0, &across, &s)) {
     return {UnfoldingOutcome::NO_FACE_ACROSS, 0};
   }
+  // The length of the edge crossed; the next edge's is one of the two
+  // lengths to s (the distance is the same bits either way round).
+  double l = c;
   WalkState kept{};
   for (int32_t step = 1; step <= stepLimit; ++step) {
     const WalkState now{xA, yA, xB, yB, vertexA, vertexB, across, s};
@@ -46,7 +49,6 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
     double sinTheta = std::sqrt(1.0 - cosTheta * cosTheta);
     if (yA > yB) sinTheta = -sinTheta;
 
-    const double l = vertexDistance(geometry, vertexA, vertexB);
     const double sA = vertexDistance(geometry, vertexA, s);
     const double sB = vertexDistance(geometry, vertexB, s);
     const double along = (l * l + sA * sA - sB * sB) / (2.0 * l);
@@ -75,10 +77,12 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
       vertexA = s;
       xA = xS;
       yA = yS;
+      l = sB;
     } else {
       vertexB = s;
       xB = xS;
       yB = yS;
+      l = sA;
     }
     const int32_t left = across;
     if (!findTriangleAcrossEdge(geometry, left, vertexA, vertexB, &across, &s)) {

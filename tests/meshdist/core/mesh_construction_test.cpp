@@ -48,26 +48,29 @@ TEST(MeshConstruction, EmptyMeshBuildsAndMarches) {
 // Every allocation of a build fails in turn: the build reports the reason and
 // keeps nothing (the sanitizer build checks for leaks at exit).
 TEST(MeshConstruction, OutOfMemoryAnywhereReleasesEverything) {
-  TestMesh mesh = makeJitteredGrid(6, 0.45, 3);
-  int32_t failures = 0;
-  for (int64_t successes = 0;; ++successes) {
-    coreFailAllocationsAfter(successes);
-    MeshStatus status = MeshStatus::OK;
-    Mesh* built = buildMesh(mesh, &status);
-    coreFailAllocationsAfter(-1);
-    if (built) {
-      EXPECT_EQ(status, MeshStatus::OK);
-      meshDestroy(built);
-      break;
+  // A grid, and a fan whose hub has the face and record indexes of a
+  // vertex of high valence.
+  for (const TestMesh& mesh : {makeJitteredGrid(6, 0.45, 3), makePolygonFan(40)}) {
+    int32_t failures = 0;
+    for (int64_t successes = 0;; ++successes) {
+      coreFailAllocationsAfter(successes);
+      MeshStatus status = MeshStatus::OK;
+      Mesh* built = buildMesh(mesh, &status);
+      coreFailAllocationsAfter(-1);
+      if (built) {
+        EXPECT_EQ(status, MeshStatus::OK);
+        meshDestroy(built);
+        break;
+      }
+      ++failures;
+      EXPECT_TRUE(status == MeshStatus::OUT_OF_MEMORY_TRIANGLES || status == MeshStatus::OUT_OF_MEMORY_VERTICES);
+      if (successes == 0) {
+        EXPECT_EQ(status, MeshStatus::OUT_OF_MEMORY_TRIANGLES);
+      }
+      ASSERT_LT(successes, 1000);
     }
-    ++failures;
-    EXPECT_TRUE(status == MeshStatus::OUT_OF_MEMORY_TRIANGLES || status == MeshStatus::OUT_OF_MEMORY_VERTICES);
-    if (successes == 0) {
-      EXPECT_EQ(status, MeshStatus::OUT_OF_MEMORY_TRIANGLES);
-    }
-    ASSERT_LT(successes, 1000);
+    EXPECT_GT(failures, 10);
   }
-  EXPECT_GT(failures, 10);
   // The heap's own arrays too.
   TrialHeap heap;
   coreFailAllocationsAfter(1);

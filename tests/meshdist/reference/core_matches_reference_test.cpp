@@ -128,6 +128,29 @@ TEST(CoreMatchesReferenceWalks, WalkThatNeverEnds) {
   }
 }
 
+// A walk that bounces between two coincident degenerate faces repeats its
+// state and is stopped after a few steps; run on to the step limit, as
+// without the test of repetition, it splits nothing either, so the bits
+// are the same.
+TEST(CoreMatchesReferenceWalks, StoppingARepeatingWalkChangesNothing) {
+  const NamedMesh named{"degenerate gadget beside a hub", makeGadgetWithHub(20)};
+  reference::UnfoldingStats stats;
+  EXPECT_EQ(compareOnMesh(named, 30, &stats), "");
+  EXPECT_EQ(stats.endedPeriodic, 1);
+  const DistanceColumns initial = allColumns(named.mesh, 30);
+  reference::BuildOptions runOn;
+  runOn.stopRepeatingWalks = false;
+  runOn.walkBudgetBase = INT64_MAX / 2;
+  reference::UnfoldingStats runOnStats;
+  const DistanceColumns stopped = referenceMarches(named.mesh, initial);
+  const DistanceColumns ranOn = referenceMarches(named.mesh, initial, runOn, &runOnStats);
+  EXPECT_EQ(runOnStats.endedAtStepLimit, 1);
+  for (size_t c = 0; c < initial.size(); ++c) {
+    std::string report;
+    EXPECT_EQ(countBitDifferences(stopped[c], ranOn[c], &report), 0) << report;
+  }
+}
+
 // The walks of one build share a budget: a walk that never ends spends most
 // of it, and a long walk that follows is cut short where it would have
 // split. Core and reference must cut it at the same step.

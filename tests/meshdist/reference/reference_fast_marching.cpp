@@ -152,7 +152,7 @@ int32_t walkObtuseAngle(Mesh* mesh, int32_t face, int32_t o, int32_t a0, int32_t
   WalkState kept{};
   for (int32_t step = 1;; ++step) {
     const WalkState now{xA, yA, xB, yB, vertexA, vertexB, f, s};
-    if (step > 1 && sameBits(now, kept)) {
+    if (mesh->options.stopRepeatingWalks && step > 1 && sameBits(now, kept)) {
       stats.endedPeriodic++;
       return step - 1;
     }

@@ -70,6 +70,7 @@ struct TrialHeap {
 struct BuildOptions {
   bool splitObtuseAngles = true;  // false: obtuse corners get no records at all
   int32_t unfoldingStepLimit = DEFAULT_UNFOLDING_STEP_LIMIT;
+  bool stopRepeatingWalks = true;  // false: a walk whose state repeats runs on to its limit
   int64_t walkBudgetBase = WALK_BUDGET_BASE;
   int64_t walkBudgetPerFace = WALK_BUDGET_PER_FACE;
 };

@@ -94,17 +94,17 @@ int32_t appendEntryLinks(GrowableArray<int32_t>* stream, const MeshGeometry* geo
     for (; p != end && p->vertex == u; ++p) {
       const AngleSides& record = lists->angles[sideRecord(p->side)];
       const bool onSideB = sideFromVertexB(p->side);
-      if (!appendLink(stream, onSideB ? record.vertexA : record.vertexB, p->side, onSideB ? record.lengthB : record.lengthA)) return -1;
+      if (!appendLink(stream, onSideB ? record.vertexA : record.vertexB, p->side, onSideB ? record.shape.lengthB : record.shape.lengthA)) return -1;
       count += 1;
     }
   } else {
     for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
       const AngleSides& record = lists->angles[r];
       if (record.vertexA == u) {
-        if (!appendLink(stream, record.vertexB, linkSide(r, false), record.lengthA)) return -1;
+        if (!appendLink(stream, record.vertexB, linkSide(r, false), record.shape.lengthA)) return -1;
         count += 1;
       } else if (record.vertexB == u) {
-        if (!appendLink(stream, record.vertexA, linkSide(r, true), record.lengthB)) return -1;
+        if (!appendLink(stream, record.vertexA, linkSide(r, true), record.shape.lengthB)) return -1;
         count += 1;
       }
     }
@@ -159,7 +159,7 @@ bool packRecordsIntoShapes(Mesh* mesh, AngleLists* lists) {
   for (size_t r = 0; r < count; ++r) {
     AngleSides sides;
     std::memcpy(&sides, block + r * sizeof(AngleSides), sizeof(AngleSides));
-    const AngleShape shape{sides.cosine, sides.lengthA, sides.lengthB};
+    const AngleShape shape = sides.shape;
     std::memcpy(block + r * sizeof(AngleShape), &shape, sizeof(AngleShape));
   }
   void* fitted = coreReallocate(lists->angles, count + 1, sizeof(AngleShape));

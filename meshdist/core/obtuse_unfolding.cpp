@@ -16,7 +16,7 @@ static_assert(sizeof(WalkState) == 4 * sizeof(double) + 4 * sizeof(int32_t), "co
 
 UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o, int32_t a0,
                                  int32_t b0, int32_t stepLimit) {
-  const MeshGeometry* geometry = builder->geometry;
+  const MeshGeometry* geometry = builderGeometry(builder);
   const double a = vertexDistance(geometry, o, a0);
   const double b = vertexDistance(geometry, o, b0);
   const double c = vertexDistance(geometry, a0, b0);
@@ -62,12 +62,12 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
       const double r = std::sqrt(r2);
       if (builderAngleCount(builder) < MAX_VERTEX_ANGLES) {
         builderAppendAngle(builder,
-                           AngleSides{(e * xS + g * yS) / std::sqrt((e * e + g * g) * r2), a0, s, a, r});
+                           AngleSides{AngleShape{(e * xS + g * yS) / std::sqrt((e * e + g * g) * r2), a, r}, a0, s});
       }
       if (builderAngleCount(builder) < MAX_VERTEX_ANGLES) {
-        builderAppendAngle(builder, AngleSides{xS / r, s, b0, r, b});
+        builderAppendAngle(builder, AngleSides{AngleShape{xS / r, r, b}, s, b0});
       }
-      if (builder->neighbourCount[s] < MAX_VERTEX_NEIGHBOURS) builderAppendNeighbour(builder, s, o);
+      if (builderNeighbourCount(builder, s) < MAX_VERTEX_NEIGHBOURS) builderAppendNeighbour(builder, s, o);
       return {UnfoldingOutcome::SPLIT, step};
     }
     // Once a position is not a number every later one is too: no split can follow.

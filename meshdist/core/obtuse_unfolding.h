@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "angle_records.h"
+#include "angle_builder.h"
 #include "mesh_geometry.h"
 
 // Candidates a single walk may test before it gives up as if it had run off

@@ -38,10 +38,10 @@ TEST(AngleRecords, CornersTakeNextAndPreviousVertexInCyclicOrder) {
   }
   // The right angle at vertex 0 has cosine exactly 0 and is an ordinary record.
   const std::vector<AngleSides> right = built.angles(0);
-  EXPECT_EQ(right[0].cosine, 0.0);
-  EXPECT_EQ(right[0].lengthA, 1.0);
-  EXPECT_EQ(right[0].lengthB, 1.0);
-  const AngleCoefficients a = angleShapeCoefficients(AngleShape{right[0].cosine, right[0].lengthA, right[0].lengthB});
+  EXPECT_EQ(right[0].shape.cosine, 0.0);
+  EXPECT_EQ(right[0].shape.lengthA, 1.0);
+  EXPECT_EQ(right[0].shape.lengthB, 1.0);
+  const AngleCoefficients a = angleShapeCoefficients(right[0].shape);
   // offsetA = -(lengthA^2 * sineSquared), with sineSquared 1.
   EXPECT_EQ(a.slopeA, -2.0);
   EXPECT_EQ(a.quadB, 2.0);
@@ -57,10 +57,10 @@ TEST(AngleRecords, FaceNamingAVertexTwiceIsEnteredTwice) {
   // not-a-number cosine (a zero side), stored as ordinary records.
   std::vector<AngleSides> angles = built.angles(0);
   ASSERT_EQ(angles.size(), 2u);
-  EXPECT_TRUE(std::isnan(angles[0].cosine));
+  EXPECT_TRUE(std::isnan(angles[0].shape.cosine));
   EXPECT_EQ(angles[0].vertexA, 0);
   EXPECT_EQ(angles[0].vertexB, 1);
-  EXPECT_EQ(angles[0].lengthA, 0.0);
+  EXPECT_EQ(angles[0].shape.lengthA, 0.0);
   EXPECT_EQ(built.neighbours(0), (std::vector<int32_t>{0, 1}));
 }
 

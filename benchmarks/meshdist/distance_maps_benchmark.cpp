@@ -1,4 +1,6 @@
-// Many maps at once: K = 64 source vertices per call on one read-only mesh,
+// Many maps at once: K = 64 source vertices per call on one read-only mesh
+// (a jittered grid of 26k vertices, icospheres of 160k and 650k, a jittered
+// grid of 260k),
 // on 1, 2, 4, 8 threads and on every processor (counts above the processor
 // count are left out, as a call never starts more threads than that).
 //   maps/<mesh>/threads:<n>     64 full maps (vertexCount rows each)
@@ -47,6 +49,7 @@ struct MeshCase {
 };
 
 const MeshCase MESH_CASES[] = {
+    {"grid162_26k", 0, 162},
     {"icosphere7_160k", 7, 0},
     {"icosphere8_650k", 8, 0},
     {"grid512_260k", 0, 512},

@@ -16,6 +16,8 @@ bool workerCreate(MarchState* worker, const Mesh* mesh, const MapRequest* reques
   return marchStateCreate(worker, mesh->vertexCount, request->onlyTargets);
 }
 
+// Out of line, so that it stays checked in ThreadSanitizer builds, where the
+// function starting the team is not (see below).
 __attribute__((noinline)) void marchColumn(const Mesh* mesh, const MapRequest* request, MarchState* worker, size_t c,
                                            double* result) {
   const size_t vertexCount = static_cast<size_t>(mesh->vertexCount);

@@ -89,10 +89,12 @@ __attribute__((no_sanitize("thread"))) bool marchOnThreads(const Mesh* mesh, con
 #pragma omp parallel num_threads(static_cast<int>(threads))
     {
       teamOrderAcquire();
-      MarchState* worker = &workers[omp_get_thread_num()];
+      // A copy on this thread's own stack: the states lie side by side in
+      // one block, and the heap's size changes at every step of a march.
+      MarchState worker = workers[omp_get_thread_num()];
       for (size_t c = nextColumn.fetch_add(1, std::memory_order_relaxed); c < columns;
            c = nextColumn.fetch_add(1, std::memory_order_relaxed)) {
-        marchColumn(mesh, request, worker, c, result);
+        marchColumn(mesh, request, &worker, c, result);
       }
       teamOrderRelease();
     }

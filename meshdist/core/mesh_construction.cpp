@@ -46,9 +46,12 @@ void recordIndexRelease(RecordIndex* index) {
   *index = RecordIndex{nullptr, nullptr};
 }
 
-bool mentionBefore(const RecordMention& p, const RecordMention& q) {
-  return p.vertex < q.vertex || (p.vertex == q.vertex && p.side < q.side);
-}
+// A function object, so that the sort and the search inline the comparison.
+struct MentionBefore {
+  bool operator()(const RecordMention& p, const RecordMention& q) const {
+    return p.vertex < q.vertex || (p.vertex == q.vertex && p.side < q.side);
+  }
+};
 
 // False when out of memory (nothing then held).
 bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
@@ -75,7 +78,7 @@ bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
       // A record naming u on both sides links u once, as its vertexA.
       if (record.vertexB != record.vertexA) index->mentions[filled++] = RecordMention{record.vertexB, linkSide(r, true)};
     }
-    std::sort(index->mentions + index->start[w], index->mentions + filled, mentionBefore);
+    std::stable_sort(index->mentions + index->start[w], index->mentions + filled, MentionBefore());
   }
   index->start[vertexCount] = filled;
   return true;
@@ -90,7 +93,7 @@ int32_t appendEntryLinks(GrowableArray<int32_t>* stream, const MeshGeometry* geo
   if (isIndexed(lists, w)) {
     const RecordMention* end = index->mentions + index->start[w + 1];
     const RecordMention* begin = index->mentions + index->start[w];
-    const RecordMention* p = std::lower_bound(begin, end, RecordMention{u, INT32_MIN}, mentionBefore);
+    const RecordMention* p = std::lower_bound(begin, end, RecordMention{u, INT32_MIN}, MentionBefore());
     for (; p != end && p->vertex == u; ++p) {
       const AngleSides& record = lists->angles[sideRecord(p->side)];
       const bool onSideB = sideFromVertexB(p->side);

@@ -20,9 +20,12 @@ void cornerNeighbours(const Triangle& face, int32_t v, int32_t* next, int32_t* p
   *previous = face.vertices[(k + 2) % 3];
 }
 
-bool cornerFaceBefore(const CornerFace& p, const CornerFace& q) {
-  return p.other < q.other || (p.other == q.other && p.face < q.face);
-}
+// A function object, so that the sort inlines the comparison.
+struct CornerFaceBefore {
+  bool operator()(const CornerFace& p, const CornerFace& q) const {
+    return p.other < q.other || (p.other == q.other && p.face < q.face);
+  }
+};
 
 // The first entry of v's index whose other corner is `other` or later.
 const CornerFace* firstCornerFace(const MeshGeometry* geometry, int32_t v, int32_t other) {
@@ -70,8 +73,8 @@ bool buildCornerFaceIndex(MeshGeometry* geometry) {
       geometry->cornerFaces[filled++] = CornerFace{next, face};
       if (previous != next) geometry->cornerFaces[filled++] = CornerFace{previous, face};
     }
-    std::sort(geometry->cornerFaces + geometry->cornerFaceStart[v], geometry->cornerFaces + filled,
-              cornerFaceBefore);
+    std::stable_sort(geometry->cornerFaces + geometry->cornerFaceStart[v], geometry->cornerFaces + filled,
+              CornerFaceBefore());
   }
   geometry->cornerFaceStart[vertexCount] = filled;
   return true;

@@ -5,7 +5,7 @@ function failures = demo_meshdist (files, outdir)
   %
   % Distance maps with meshdist on a unit sphere and a jittered planar grid
   % (both with exact distances to compare with), on the sample mesh
-  % data/bumpy_torus.off and on every OFF/OBJ file named in the cell array
+  % data/bumpy_torus.off and on every OFF, OBJ, PLY or STL file named in the cell array
   % `files`. Prints the error against the exact distance and the time per
   % map, and writes one PNG picture per mesh to `outdir`. A step that fails
   % (a file that cannot be read, a picture that cannot be written) is

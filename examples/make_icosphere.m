@@ -1,4 +1,6 @@
 function [F, x, y, z] = make_icosphere (subdivisions)
+  % A unit icosphere mesh: an icosahedron subdivided and pushed onto the sphere.
+  %
   % [F, x, y, z] = make_icosphere (subdivisions)
   %
   % The unit sphere as an icosahedron whose faces are cut into four

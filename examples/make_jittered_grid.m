@@ -1,4 +1,6 @@
 function [F, x, y, z] = make_jittered_grid (n, jitter, seed)
+  % A planar triangle mesh of the unit square on a jittered n-by-n grid.
+  %
   % [F, x, y, z] = make_jittered_grid (n, jitter, seed)
   %
   % n-by-n vertices on the unit square in the plane z = 0; every interior

@@ -1,4 +1,6 @@
 function make_bumpy_torus (file)
+  % Writes the sample mesh bumpy_torus.off (a torus with bumps).
+  %
   % make_bumpy_torus (file)
   %
   % Writes the sample mesh shipped with the demonstration: a torus (tube

@@ -78,19 +78,21 @@ function ax = meshdist_plot (F, varargin)
   else
     az = opts.view(1);  el = opts.view(2);
   end
-  % Screen coordinates: X to the right, Z up, the viewer on the negative
-  % side of Y. The first principal axis goes across, the second up, the
-  % third towards the viewer, then the mesh turns by az about the vertical
-  % and tips its top towards the viewer by el. Drawn in these coordinates
-  % from straight ahead, the axes box is the surface's own outline.
-  S = [Q(:, 1), -Q(:, 3), Q(:, 2)];
-  S = S * [cosd(az), sind(az), 0; -sind(az), cosd(az), 0; 0, 0, 1]';
+  % Screen coordinates: X to the right, Y up, Z towards the viewer, who
+  % looks down the Z axis. The first principal axis goes across, the
+  % second up, the third towards the viewer; then the mesh turns by az
+  % about the vertical and tips its top towards the viewer by el. Drawn in
+  % these coordinates from straight ahead, the axes box is the surface's
+  % own outline.
+  S = Q;
+  S = S * [cosd(az), 0, -sind(az); 0, 1, 0; sind(az), 0, cosd(az)]';
   S = S * [1, 0, 0; 0, cosd(el), -sind(el); 0, sind(el), cosd(el)]';
-  towards_viewer = [0 -1 0];
+  towards_viewer = [0 0 1];
 
   % The colour range: the values on the side that faces the viewer.
   normals = vertex_normals (F, S);
-  seen = reached & front_side (F, S, normals);
+  facing = front_side (F, S, normals);
+  seen = reached & facing;
   if ~any (seen)
     seen = reached;
   end
@@ -104,35 +106,62 @@ function ax = meshdist_plot (F, varargin)
   end
 
   % Colours at the vertices, shaded by a light above and left of the camera.
-  map = viridis (256);
+  if exist ('viridis', 'file') || exist ('viridis', 'builtin')
+    map = viridis (256);
+  else
+    map = parula (256);   % MATLAB's own perceptually uniform map
+  end
   t = min (1, max (0, (u - lo) / (hi - lo)));
-  colours = interp1 (linspace (0, 1, 256)', map, t);
-  light_from = [-0.4, -1, 0.5];
+  t(~reached) = 0;
+  light_from = [-0.4, 0.5, 1];
   light_from = light_from / norm (light_from);
   shade = 0.4 + 0.6 * abs (normals * light_from');
-  colours = colours .* shade;
-  colours(~reached, :) = 0.72 * [shade(~reached), shade(~reached), shade(~reached)];
 
   % Faces with a corner never reached are grey as a whole: their corners
-  % get grey copies.
+  % get grey copies. (Copies only of the corners used: the qt toolkit
+  % mixes up the colours of unused vertices at the same place.)
   grey = ~all (reshape (reached(F), [], 3), 2);
   [copied, ~, at] = unique (F(grey, :));
   faces = [F(~grey, :); V + reshape(at, [], 3)];
   points = [S; S(copied, :)];
-  vertex_colours = [colours; 0.72 * repmat(shade(copied), 1, 3)];
+  marks = [t, shade, zeros(V, 1); zeros(numel (copied), 1), shade(copied), ones(numel (copied), 1)];
 
   if ~isempty (opts.file)
-    fig = figure ('visible', 'off', 'position', [0 0 picture_size(opts, S)]);
+    in_gnuplot = exist ('OCTAVE_VERSION', 'builtin') && strcmp (graphics_toolkit (), 'gnuplot');
+    if in_gnuplot && all (cellfun (@isempty, {getenv('LC_ALL'), getenv('LC_CTYPE'), getenv('LANG')}))
+      % gnuplot without a locale warns "iconv failed to convert degree
+      % sign" on every picture; its process starts with this figure.
+      setenv ('LC_ALL', 'C.UTF-8');
+      locale = onCleanup (@() unsetenv ('LC_ALL'));
+    end
+    pixels = picture_size (opts, S);
+    % The printed size in pixels, whatever the screen: gnuplot's terminal
+    % counts 72 pixels to the inch, the OpenGL toolkits the resolution asked.
+    dpi = 96;
+    if in_gnuplot
+      dpi = 72;
+    end
+    fig = figure ('visible', 'off', 'position', [0 0 pixels], 'paperunits', 'inches', ...
+                  'paperposition', [0 0 pixels / dpi], 'paperpositionmode', 'manual');
     closer = onCleanup (@() close (fig));
     ax = axes ('parent', fig);
   else
     ax = newplot ();
     fig = ancestor (ax, 'figure');
   end
-  gnuplot = strcmp (get (fig, '__graphics_toolkit__'), 'gnuplot');
+  % A toolkit draws a face with the colours at its corners mixed, or
+  % (gnuplot) with one colour: across a big face neither follows the value.
+  % So faces are split into smaller ones whose corners carry the value
+  % interpolated linearly, and every corner gets the colour of its value.
+  gnuplot = exist ('OCTAVE_VERSION', 'builtin') && strcmp (get (fig, '__graphics_toolkit__'), 'gnuplot');
   if gnuplot
-    [faces, points, vertex_colours] = split_faces (faces, points, vertex_colours, 16000);
+    [faces, points, marks] = split_faces (faces, points, marks, 16000);
+  else
+    [faces, points, marks] = split_faces (faces, points, marks, 120000);
   end
+  vertex_colours = interp1 (linspace (0, 1, 256)', map, marks(:, 1)) .* marks(:, 2);
+  grey_corner = marks(:, 3) > 0.5;
+  vertex_colours(grey_corner, :) = 0.72 * repmat (marks(grey_corner, 2), 1, 3);
   patch ('parent', ax, 'faces', faces, 'vertices', points, 'facevertexcdata', vertex_colours, ...
          'facecolor', 'interp', 'edgecolor', 'none');
   hold (ax, 'on');
@@ -148,14 +177,34 @@ function ax = meshdist_plot (F, varargin)
            'linewidth', 1, 'clipping', 'off');
   end
   if ~isempty (opts.sources)
+    % A star on the side facing the viewer comes in front of everything, so
+    % that a source on the outline is not half hidden by the surface.
     star = S(opts.sources, :) + 5 * lift;
+    near = facing(opts.sources);
+    star(near, 3) = max (S(:, 3)) + 5 * lift(3);
     plot3 (ax, star(:, 1), star(:, 2), star(:, 3), 'p', 'markersize', 16, 'linestyle', 'none', ...
            'markeredgecolor', 'w', 'markerfacecolor', [0.95 0.1 0.55], 'clipping', 'off');
   end
   hold (ax, 'off');
-  view (ax, 0, 0);
+  view (ax, 2);
   axis (ax, 'equal');
-  axis (ax, 'tight');
+  % Limits tight on the surface; a flat side still gets some depth, as
+  % some toolkits draw nothing in a box of zero thickness.
+  low = min (S, [], 1);
+  high = max (S, [], 1);
+  pad = max (high - low) * 1e-3 + (max (high - low) == 0);
+  thin = high - low < pad;
+  low(thin) = low(thin) - pad;
+  high(thin) = high(thin) + pad;
+  high(3) = high(3) + 6 * lift(3);    % the lifted lines and stars stay inside
+  if ~isempty (opts.sources)
+    % Room for a whole star around every source (toolkits clip at the box).
+    room = 0.03 * max (high - low);
+    stars = S(opts.sources, 1:2);
+    low(1:2) = min (low(1:2), min (stars, [], 1) - room);
+    high(1:2) = max (high(1:2), max (stars, [], 1) + room);
+  end
+  set (ax, 'xlim', [low(1) high(1)], 'ylim', [low(2) high(2)], 'zlim', [low(3) high(3)]);
   axis (ax, 'off');
   colormap (ax, map);
   caxis (ax, [lo hi]);
@@ -178,7 +227,7 @@ function ax = meshdist_plot (F, varargin)
       device = '-dpngcairo';
     end
     warning ('off', 'print:nogs', 'local');   % PNG needs no Ghostscript
-    print (fig, opts.file, device, '-r96');
+    print (fig, opts.file, device, sprintf ('-r%d', dpi));
   end
   if nargout == 0
     clear ax;
@@ -242,7 +291,7 @@ function size_px = picture_size (opts, S)
     return;
   end
   across = max (S(:, 1)) - min (S(:, 1));
-  high = max (S(:, 3)) - min (S(:, 3));
+  high = max (S(:, 2)) - min (S(:, 2));
   ratio = high / max (across, realmin);
   height = 0.80 * 900 * ratio / 0.90 + 40;
   height = round (min (1100, max (480, height)));
@@ -251,7 +300,7 @@ end
 
 function front = front_side (F, S, normals)
   % Vertices on the side of a closed, consistently wound surface that faces
-  % the viewer (at negative Y); every vertex of any other surface.
+  % the viewer (at positive Z); every vertex of any other surface.
   front = true (size (S, 1), 1);
   if isempty (F)
     return;
@@ -263,7 +312,7 @@ function front = front_side (F, S, normals)
     return;
   end
   volume = sum (dot (S(F(:, 1), :), cross (S(F(:, 2), :), S(F(:, 3), :), 2), 2));
-  front = sign (volume) * normals(:, 2) < 0;
+  front = sign (volume) * normals(:, 3) > 0;
 end
 
 function [Q, flat] = principal_frame (P, F, sources)
@@ -271,18 +320,21 @@ function [Q, flat] = principal_frame (P, F, sources)
   % largest first, centred on the surface's middle. The axes are turned
   % so that the first source lies on the side of the third axis that faces
   % the viewer; the frame stays right-handed, so nothing is mirrored.
-  centres = (P(F(:, 1), :) + P(F(:, 2), :) + P(F(:, 3), :)) / 3;
-  if size (F, 1) == 1
-    centres = reshape (centres, 1, 3);
-  end
+  % The second moments of the surface as a uniform sheet: for a triangle
+  % of area A and corners a, b, c (rows) about the origin, A/12 times
+  % (a'a + b'b + c'c + s's) with s = a + b + c.
   areas = zeros (size (F, 1), 1);
   if ~isempty (F)
-    areas = sqrt (sum (cross (P(F(:, 2), :) - P(F(:, 1), :), P(F(:, 3), :) - P(F(:, 1), :), 2) .^ 2, 2)) / 2;
+    a = P(F(:, 1), :);  b = P(F(:, 2), :);  c = P(F(:, 3), :);
+    areas = sqrt (sum (cross (b - a, c - a, 2) .^ 2, 2)) / 2;
   end
-  if sum (areas) > 0
-    w = areas / sum (areas);
-    middle = w' * centres;
-    C = (centres - middle)' * ((centres - middle) .* w);
+  total = sum (areas);
+  if total > 0
+    s = a + b + c;
+    middle = (areas' * s) / (3 * total);
+    w = areas / 12;
+    M = a' * (a .* w) + b' * (b .* w) + c' * (c .* w) + s' * (s .* w);
+    C = M / total - middle' * middle;
   else
     middle = mean (P, 1);
     C = cov (P);
@@ -345,8 +397,9 @@ function N = vertex_normals (F, P)
 end
 
 function [G, R, C] = split_faces (F, P, colours, most)
-  % Every face cut into k-by-k smaller ones whose corners carry the linearly
-  % interpolated colours, for toolkits that fill a face with one colour.
+  % Every face cut into k-by-k smaller ones (k at most 8, and at most about
+  % `most` faces in all) whose corners carry the values `colours` (one row
+  % per vertex) interpolated linearly.
   nf = size (F, 1);
   k = max (1, min (8, floor (sqrt (most / max (nf, 1)))));
   if k == 1 || nf == 0
@@ -371,9 +424,11 @@ function [G, R, C] = split_faces (F, P, colours, most)
   wa = (k - i - j) / k;  wb = i / k;  wc = j / k;
   n = numel (i);
   R = zeros (nf * n, 3);
-  C = zeros (nf * n, 3);
+  C = zeros (nf * n, size (colours, 2));
   for d = 1:3
     R(:, d) = reshape (wa * P(F(:, 1), d)' + wb * P(F(:, 2), d)' + wc * P(F(:, 3), d)', [], 1);
+  end
+  for d = 1:size (colours, 2)
     C(:, d) = reshape (wa * colours(F(:, 1), d)' + wb * colours(F(:, 2), d)' + wc * colours(F(:, 3), d)', [], 1);
   end
   G = reshape (permute (tri, [1 3 2]) + reshape ((0:nf-1) * n, 1, nf), [], 3);

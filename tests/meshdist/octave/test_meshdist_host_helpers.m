@@ -192,3 +192,94 @@
 %! catch err
 %!   assert (err.identifier, 'meshdist:badFaceIndex');
 %! end
+
+## ---- distance to a set, isolines, progress
+
+%!test
+%! ## One map for a set of sources: 0 at every source; one source gives the
+%! ## same map as the one-call helper; far apart sources split the surface
+%! ## between them, each vertex no farther than from its nearer source.
+%! [F, x, y, z] = make_icosphere (3);
+%! P = [x y z];
+%! d = meshdist_distance_to_set (F, P, [5 5 9]);
+%! assert (size (d), [numel(x) 1]);
+%! assert (d([5 9]), [0; 0]);
+%! assert (meshdist_distance_to_set (F, x, y, z, 5), meshdist_distances (F, P, 5));
+%! [~, south] = min (z);
+%! [~, north] = max (z);
+%! D = meshdist_distances (F, P, [north south]);
+%! d = meshdist_distance_to_set (F, P, [north south]);
+%! assert (d <= min (D, [], 2) + 1e-12);
+%! assert (max (d), pi / 2, 0.05);
+
+%!test
+%! [F, x, y, z] = make_icosphere (1);
+%! fail ('meshdist_distance_to_set (F, x, y, z, [])', 'sources must be vertex numbers');
+%! fail ('meshdist_distance_to_set (F, x, y, z, 2.5)', 'whole numbers in 1 \.\.\. 42');
+%! fail ('meshdist_distance_to_set (F, x, y, z, 43)', 'whole numbers in 1 \.\.\. 42');
+%! fail ('meshdist_distance_to_set (F, x, y, z)', 'usage');
+%! try
+%!   meshdist_distance_to_set (F, x, y, z, 0);
+%! catch err
+%!   assert (err.identifier, 'meshdist:badSources');
+%! end
+
+%!test
+%! ## Isolines: the vertex matrix form gives the same segments; a level
+%! ## through a face gives one segment on it; checks name what is wrong.
+%! F = [1 2 3];
+%! P = [0 0 0; 1 0 0; 0 1 0];
+%! u = [0; 1; 1];
+%! [X, Y, Z] = meshdist_isolines (F, P, u, 0.5);
+%! assert (sortrows ([X(1:2) Y(1:2)]), [0 0.5; 0.5 0]);
+%! assert (isnan ([X(3) Y(3) Z(3)]));
+%! [X2, Y2, Z2] = meshdist_isolines (F, P(:, 1), P(:, 2), P(:, 3), u, 0.5);
+%! assert ({X2, Y2, Z2}, {X, Y, Z});
+%! ## Unreached corners leave their face out.
+%! [X, Y] = meshdist_isolines (F, P, [0; 1; 9999999], 0.5);
+%! assert (size (X, 2), 0);
+%! bad = {'meshdist_isolines (F, P, u)',             'meshdist:badArgumentCount'
+%!        'meshdist_isolines (F, P, u(1:2), 0.5)',    'meshdist:badValues'
+%!        'meshdist_isolines (F, P, u, {0.5})',       'meshdist:badValues'
+%!        'meshdist_isolines (F - 1, P, u, 0.5)',     'meshdist:badFaceIndex'
+%!        'meshdist_isolines (F(1:2), P, u, 0.5)',    'meshdist:badFaces'
+%!        'meshdist_isolines (F, P(:, 1:2), u, 0.5)', 'meshdist:badCoordinates'};
+%! for k = 1:rows (bad)
+%!   try
+%!     eval ([bad{k, 1} ';']);
+%!     error ('test:notRejected', '%s was accepted', bad{k, 1});
+%!   catch err
+%!     assert (err.identifier, bad{k, 2}, bad{k, 1});
+%!   end
+%! end
+
+%!test
+%! ## Progress in a terminal: nothing for short work; for long work at most
+%! ## one line per second of it, and a closing line.
+%! [F, x, y, z] = make_icosphere (1);
+%! text = evalc ('meshdist_distances (F, [x y z], 1:20, ''ChunkSize'', 1);');
+%! assert (isempty (strfind (text, 'done')));
+%! [F, x, y, z] = make_icosphere (6);
+%! started = tic ();
+%! text = evalc ('meshdist_distances (F, [x y z], repmat (1:40, 1, 10), ''ChunkSize'', 8);');
+%! seconds = toc (started);
+%! lines = numel (strfind (text, ' so far'));
+%! if seconds > 1.5   % (a machine fast enough to finish sooner shows nothing)
+%!   assert (lines >= 1 && lines <= ceil (seconds));
+%!   assert (! isempty (strfind (text, 'meshdist_distances: 400 of 400 done in')));
+%! end
+
+%!test
+%! ## Closing a report twice, or from an older copy, is safe.
+%! here = pwd ();
+%! unwind_protect
+%!   cd (fullfile (fileparts (which ('meshdist_distances')), 'private'));
+%!   p = work_progress ('start', 'test', 10);
+%!   old = p;
+%!   p = work_progress (p, 5);
+%!   p = work_progress (p, 'close');
+%!   work_progress (p, 'close');
+%!   work_progress (old, 'close');
+%! unwind_protect_cleanup
+%!   cd (here);
+%! end_unwind_protect

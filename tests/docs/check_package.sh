@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Makes the Octave package, installs it with pkg into a temporary prefix
+# (compiling both modules with the host's own mkoctfile), loads it in a
+# fresh session, and runs the README's blocks after its "pkg load" line.
+set -euo pipefail
+root="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export OCTAVE_HISTFILE=/dev/null
+tarball="$(bash "$root/scripts/make_package.sh" "$work/dist")"
+cd "$work"
+octave-cli --no-gui --norc --no-history --silent --eval "
+  pkg ('prefix', '$work/packages', '$work/packages');
+  pkg ('local_list', '$work/octave_packages');
+  pkg ('install', '$tarball');
+  pkg load meshdist;
+  assert (strncmp (which ('meshdist'), '$work/packages', numel ('$work/packages')));
+  assert (strncmp (which ('colslope'), '$work/packages', numel ('$work/packages')));
+  text = evalc ('help meshdist');
+  assert (! isempty (strfind (text, 'meshdist:badHandle')), 'help meshdist lacks its errors');
+  text = evalc ('help colslope');
+  assert (! isempty (strfind (text, 'colslope:usage')), 'help colslope lacks its errors');
+  assert (! isempty (strfind (evalc ('lookfor geodesic'), 'meshdist_distances')));
+  disp ('package installed and loaded');
+"
+bash "$root/tests/docs/check_readme_snippets.sh" "$root" package "$work/octave_packages"

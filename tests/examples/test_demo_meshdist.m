@@ -1,0 +1,26 @@
+## The demonstration's mesh loop: a file that cannot be read is reported and
+## counted while the rest still runs, a file named twice runs once, and
+## files of one name in different folders get pictures of their own.
+
+%!test
+%! out = tempname ();
+%! other = tempname ();
+%! mkdir (other);
+%! unwind_protect
+%!   sample = meshdist_sample_mesh ();
+%!   copy = fullfile (other, 'bumpy_torus.off');
+%!   copyfile (sample, copy);
+%!   files = {'/no/such/mesh.off', sample, copy};
+%!   [text, failures] = evalc ('demo_meshdist (files, out)');
+%!   assert (failures, 1);
+%!   assert (! isempty (regexp (text, '/no/such/mesh.off: failed: .*cannot open', 'once')));
+%!   assert (! isempty (strfind (text, [sample ': named twice; run once'])));
+%!   pictures = dir (fullfile (out, '*.png'));
+%!   assert (sort ({pictures.name}), sort ({'meshdist_sphere.png', 'meshdist_grid.png', ...
+%!                                          'meshdist_bumpy_torus.png', 'meshdist_bumpy_torus_2.png'}));
+%!   assert (all ([pictures.bytes] > 10000));
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, 'local');
+%!   rmdir (out, 's');
+%!   rmdir (other, 's');
+%! end_unwind_protect

@@ -8,8 +8,7 @@ function build_modules (outdir, varargin)
   %                                       only (-march=native)
   %
   % Run it from inside GNU Octave or MATLAB. Each module is compiled from
-  % <module>/core/*.cpp and <module>/mex/*.cpp; a module without gateway
-  % sources is skipped with a note. The flags come from
+  % <module>/core/*.cpp and <module>/mex/*.cpp. The flags come from
   % cmake/numeric_flags.txt, the list the CMake build reads as well: by
   % default every unit is built for the baseline instruction set and the
   % kernel units named *_avx2.cpp and *_avx512.cpp for theirs, so one build
@@ -35,10 +34,6 @@ function build_modules (outdir, varargin)
     name = modules{i};
     coreDir = fullfile (root, name, 'core');
     gateways = cppFiles (fullfile (root, name, 'mex'));
-    if isempty (gateways)
-      fprintf ('build_modules: %s skipped (no gateway sources yet)\n', name);
-      continue;
-    end
     fprintf ('build_modules: building %s\n', name);
     buildModule ([cppFiles(coreDir), gateways], coreDir, outdir, name, flags, native);
   end

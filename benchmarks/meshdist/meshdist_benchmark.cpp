@@ -3,7 +3,7 @@
 // For every mesh (unit icospheres of 40k, 160k, 650k and 2.6M vertices and a
 // jittered planar grid of 260k vertices) these are timed, one thread:
 //   construct/<mesh>  meshCreate + meshDestroy
-//   march/<mesh>      heapReset + propagateFront from one source vertex
+//   march/<mesh>      propagateFront from one source vertex
 //   dijkstra/<mesh>   the same seeding and heap drain over the plain edge graph
 //                     (CSR adjacency, edge lengths precomputed) with the same
 //                     TrialHeap functions, as a floor for what a march can cost
@@ -71,6 +71,8 @@ struct MeshFixture {
   int caseIndex = -1;
   TestMesh source;
   Mesh* mesh = nullptr;
+  MarchState work{};
+  bool workBuilt = false;
   EdgeGraph graph;
   bool graphBuilt = false;
   std::vector<double> initialValues;  // +inf everywhere, 0 at the source
@@ -86,6 +88,7 @@ MeshFixture& fixture() {
 }
 
 void fixtureRelease(MeshFixture& f) {
+  if (f.workBuilt) marchStateDestroy(&f.work);
   if (f.mesh) meshDestroy(f.mesh);
   if (f.dijkstraHeapBuilt) heapDestroy(&f.dijkstraHeap);
   f = MeshFixture();
@@ -123,6 +126,11 @@ bool fixtureEnsureMesh(MeshFixture& f, benchmark::State& state) {
   f.mesh = buildMesh(f.source, &status);
   if (!f.mesh) {
     state.SkipWithError(meshStatusText(status));
+    return false;
+  }
+  f.workBuilt = marchStateCreate(&f.work, f.mesh->vertexCount);
+  if (!f.workBuilt) {
+    state.SkipWithError("Out of memory for the working state");
     return false;
   }
   return true;
@@ -185,7 +193,7 @@ void runDijkstra(const EdgeGraph& g, TrialHeap* heap, double* distance, const do
     const double value = initialValues[j];
     if (value >= FAR_DISTANCE) {
       distance[j] = FAR_DISTANCE;
-      heap->positions[j] = -1;
+      heapMarkNeverPushed(heap, j);
     } else {
       distance[j] = value;
       heapPush(heap, value, j);
@@ -200,9 +208,9 @@ void runDijkstra(const EdgeGraph& g, TrialHeap* heap, double* distance, const do
     for (int32_t k = rowStart[u]; k < rowStart[u + 1]; ++k) {
       const int32_t w = neighbours[k];
       const int32_t p = heap->positions[w];
-      if (p == 0) continue;
+      if (p == HEAP_REMOVED) continue;
       const double candidate = du + lengths[k];
-      if (p == -1) {
+      if (p == HEAP_NEVER_PUSHED) {
         heapPush(heap, candidate, w);
         distance[w] = candidate;
       } else if (heap->entries[p].key > candidate) {
@@ -254,7 +262,7 @@ void benchConstruct(benchmark::State& state, int caseIndex) {
     const auto start = std::chrono::steady_clock::now();
     Mesh* mesh = buildMesh(f.source, &status);
     if (mesh) {
-      bytes = meshMemoryBytes(mesh);
+      bytes = meshMemoryBytes(mesh) + marchStateBytes(mesh->vertexCount);
       meshDestroy(mesh);
     }
     const double seconds = secondsSince(start);
@@ -286,10 +294,9 @@ void benchMarch(benchmark::State& state, int caseIndex) {
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    heapReset(&mesh->work.heap);
-    propagateFront(mesh, &mesh->work, f.initialValues.data());
+    propagateFront(mesh, &f.work, f.initialValues.data());
     const double seconds = secondsSince(start);
-    benchmark::DoNotOptimize(mesh->work.distance);
+    benchmark::DoNotOptimize(f.work.distance);
     state.SetIterationTime(seconds);
     total += seconds;
   }
@@ -297,7 +304,7 @@ void benchMarch(benchmark::State& state, int caseIndex) {
   int32_t unreached = 0;
   double maxError = 0;
   for (int32_t v = 0; v < vertexCount; ++v) {
-    const double d = mesh->work.distance[v];
+    const double d = f.work.distance[v];
     if (!(d < FAR_DISTANCE)) {
       ++unreached;
       continue;
@@ -305,12 +312,12 @@ void benchMarch(benchmark::State& state, int caseIndex) {
     maxError = std::max(maxError, std::fabs(d - exactDistance(f, v)));
   }
   setVertexCounters(state, vertexCount);
-  state.counters["bytes/vertex"] = static_cast<double>(meshMemoryBytes(mesh)) / vertexCount;
+  state.counters["bytes/vertex"] = static_cast<double>(meshMemoryBytes(mesh) + marchStateBytes(vertexCount)) / vertexCount;
   state.counters["unreached"] = unreached;
   state.counters["max_error"] = maxError;
   Summary& s = summaries()[caseIndex];
   keepFastest(&s.march, total / static_cast<double>(state.iterations()));
-  s.bytesPerVertex = static_cast<double>(meshMemoryBytes(mesh)) / vertexCount;
+  s.bytesPerVertex = static_cast<double>(meshMemoryBytes(mesh) + marchStateBytes(vertexCount)) / vertexCount;
   s.vertexCount = vertexCount;
   s.unreached = unreached;
   s.maxError = maxError;
@@ -335,7 +342,7 @@ void benchDijkstra(benchmark::State& state, int caseIndex) {
     // Every edge takes part in the march's updates, so a march never ends
     // above the shortest edge path; a count above 0 means a broken march.
     int32_t above = 0;
-    for (int32_t v = 0; v < vertexCount; ++v) above += f.mesh->work.distance[v] > f.dijkstraDistance[v] ? 1 : 0;
+    for (int32_t v = 0; v < vertexCount; ++v) above += f.work.distance[v] > f.dijkstraDistance[v] ? 1 : 0;
     state.counters["march_above"] = above;
   }
   Summary& s = summaries()[caseIndex];
@@ -354,13 +361,12 @@ void benchPaired(benchmark::State& state, int caseIndex) {
   std::vector<double> ratios;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    heapReset(&mesh->work.heap);
-    propagateFront(mesh, &mesh->work, f.initialValues.data());
+    propagateFront(mesh, &f.work, f.initialValues.data());
     const double march = secondsSince(start);
     const auto middle = std::chrono::steady_clock::now();
     runDijkstra(f.graph, &f.dijkstraHeap, f.dijkstraDistance.data(), f.initialValues.data(), vertexCount);
     const double dijkstra = secondsSince(middle);
-    benchmark::DoNotOptimize(mesh->work.distance);
+    benchmark::DoNotOptimize(f.work.distance);
     benchmark::DoNotOptimize(f.dijkstraDistance.data());
     state.SetIterationTime(march + dijkstra);
     ratios.push_back(march / dijkstra);

@@ -5,106 +5,7 @@
 
 #include "obtuse_unfolding.h"
 
-
 namespace {
-
-// The dot product of the sides v-a and v-b.
-inline double cornerDot(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
-  const VertexCoordinates& pv = geometry->coordinates[v];
-  const VertexCoordinates& pa = geometry->coordinates[a];
-  const VertexCoordinates& pb = geometry->coordinates[b];
-  return (pa.x - pv.x) * (pb.x - pv.x) + (pa.y - pv.y) * (pb.y - pv.y) + (pa.z - pv.z) * (pb.z - pv.z);
-}
-
-}  // namespace
-
-// |p| and |q| are exactly vertexDistance(v, a) and vertexDistance(v, b).
-double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
-  if (v == NO_VERTEX || a == NO_VERTEX || b == NO_VERTEX) return 0.0;
-  return cornerDot(geometry, v, a, b) / vertexDistance(geometry, v, a) / vertexDistance(geometry, v, b);
-}
-
-void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous) {
-  const int32_t k = face.vertices[0] == v ? 0 : (face.vertices[1] == v ? 1 : 2);
-  *next = face.vertices[(k + 1) % 3];
-  *previous = face.vertices[(k + 2) % 3];
-}
-
-void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides) {
-  if (!growableAppend(&builder->angles, sides)) builder->outOfMemory = true;
-}
-
-void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex) {
-  const int32_t index = static_cast<int32_t>(builder->neighbourLinks.size);
-  if (builder->neighbourLinks.size >= static_cast<size_t>(INT32_MAX) ||
-      !growableAppend(&builder->neighbourLinks, NeighbourLink{vertex, -1})) {
-    builder->outOfMemory = true;
-    return;
-  }
-  if (builder->neighbourHead[owner] < 0) {
-    builder->neighbourHead[owner] = index;
-  } else {
-    builder->neighbourLinks.data[builder->neighbourTail[owner]].next = index;
-  }
-  builder->neighbourTail[owner] = index;
-  builder->neighbourCount[owner] += 1;
-  if (owner == builder->currentVertex) builder->neighbourMark[vertex] = owner;
-}
-
-void builderRelease(AngleBuilder* builder) {
-  growableRelease(&builder->angles);
-  growableRelease(&builder->neighbourLinks);
-  coreRelease(builder->angleStart);
-  coreRelease(builder->neighbourHead);
-  coreRelease(builder->neighbourTail);
-  coreRelease(builder->neighbourCount);
-  coreRelease(builder->neighbourMark);
-  builder->angleStart = builder->neighbourHead = builder->neighbourTail = builder->neighbourCount = nullptr;
-  builder->neighbourMark = nullptr;
-}
-
-bool builderInit(AngleBuilder* builder, const MeshGeometry* geometry) {
-  *builder = AngleBuilder();
-  builder->geometry = geometry;
-  const size_t vertices = static_cast<size_t>(geometry->vertexCount);
-  builder->angleStart = coreAllocateArray<int32_t>(vertices + 1);
-  builder->neighbourHead = coreAllocateArray<int32_t>(vertices);
-  builder->neighbourTail = coreAllocateArray<int32_t>(vertices);
-  builder->neighbourCount = coreAllocateArray<int32_t>(vertices);
-  builder->neighbourMark = coreAllocateArray<int32_t>(vertices);
-  // A closed mesh has about two records and two neighbour entries per incidence entry.
-  const size_t expected = 3 * static_cast<size_t>(geometry->faceCount) + 16;
-  if (!builder->angleStart || !builder->neighbourHead || !builder->neighbourTail ||
-      !builder->neighbourCount || !builder->neighbourMark || !growableReserve(&builder->angles, expected) ||
-      !growableReserve(&builder->neighbourLinks, expected)) {
-    builderRelease(builder);
-    return false;
-  }
-  for (size_t v = 0; v < vertices; ++v) {
-    builder->neighbourHead[v] = -1;
-    builder->neighbourTail[v] = -1;
-    builder->neighbourCount[v] = 0;
-    builder->neighbourMark[v] = NO_VERTEX;
-  }
-  builder->walkStepsLeft = walkBudget(geometry->faceCount);
-  return true;
-}
-
-namespace {
-
-// The duplicate search of the corner walk: the whole current list, entries
-// from earlier unfoldings included.
-bool builderHasNeighbour(const AngleBuilder* builder, int32_t vertex) {
-  return builder->neighbourMark[vertex] == builder->currentVertex;
-}
-
-// Marks the entries that earlier unfoldings put into the list of the vertex
-// whose turn begins; entries added during its turn are marked as they come.
-void markEarlierNeighbours(AngleBuilder* builder, int32_t v) {
-  for (int32_t i = builder->neighbourHead[v]; i >= 0; i = builder->neighbourLinks.data[i].next) {
-    builder->neighbourMark[builder->neighbourLinks.data[i].vertex] = v;
-  }
-}
 
 // The walk reads faces and coordinates of neighbours scattered over the
 // arrays: ask for the faces of a vertex a few turns ahead, and for the
@@ -156,7 +57,7 @@ void walkVertexCorners(AngleBuilder* builder, int32_t v) {
         if (walk.steps > statistics->longestWalk) statistics->longestWalk = walk.steps;
       }
     } else {
-      builderAppendAngle(builder, AngleSides{cosine, a, b, lengthA, lengthB});
+      builderAppendAngle(builder, AngleSides{AngleShape{cosine, lengthA, lengthB}, a, b});
     }
   }
 }
@@ -176,13 +77,12 @@ MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists,
   *lists = AngleLists();
   AngleBuilder builder;
   if (!builderInit(&builder, geometry)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  builder.walkStepsLeft = walkBudget(geometry->faceCount);
   builder.statistics = statistics;
   const int32_t vertexCount = geometry->vertexCount;
   for (int32_t v = 0; v < vertexCount && !builder.outOfMemory; ++v) {
     prefetchCorners(geometry, v);
-    builder.currentVertex = v;
-    markEarlierNeighbours(&builder, v);
-    builder.angleStart[v] = static_cast<int32_t>(builder.angles.size);
+    builderBeginVertex(&builder, v);
     walkVertexCorners(&builder, v);
     // Record indices are stored doubled (with the side in the low bit).
     if (builder.angles.size > static_cast<size_t>(INT32_MAX / 2)) builder.outOfMemory = true;

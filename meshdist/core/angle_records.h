@@ -1,131 +1,11 @@
-// Angle records and neighbour lists of a mesh under construction, the two
-// geometric functions, and the coefficients of the two-point update.
+// Angle records and neighbour lists of a mesh under construction.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
-#include "core_memory.h"
+#include "angle_builder.h"
 #include "mesh.h"
 #include "mesh_geometry.h"
-
-// What the maker of a record (the corner walk or the unfolding) writes.
-struct AngleSides {
-  double cosine;
-  int32_t vertexA;
-  int32_t vertexB;
-  double lengthA;
-  double lengthB;
-};
-
-// A complete record, with the fields the coefficient pass derives.
-struct Angle {
-  double cosine;
-  double sineSquared;
-  int32_t vertexA;
-  int32_t vertexB;
-  double lengthA;
-  double lengthB;
-  double slopeA;
-  double slopeB;
-  double lengthASquared;
-  double lengthBSquared;
-  double quadA;
-  double quadB;
-  double offsetA;
-  double offsetB;
-};
-
-// Cosine at v between the sides v-a and v-b: (p.q / |p|) / |q|, 0.0 when any
-// index is NO_VERTEX; no guard against a zero length.
-double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b);
-
-// Euclidean distance of two vertices; FAR_DISTANCE when either is NO_VERTEX.
-// The same bits either way round. Inline: the corner walk calls it at
-// every step.
-inline double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
-  if (a == NO_VERTEX || b == NO_VERTEX) return FAR_DISTANCE;
-  const VertexCoordinates& pa = geometry->coordinates[a];
-  const VertexCoordinates& pb = geometry->coordinates[b];
-  const double dx = pb.x - pa.x;
-  const double dy = pb.y - pa.y;
-  const double dz = pb.z - pa.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// The coefficient pass for one record.
-inline Angle angleComplete(const AngleSides& sides) {
-  Angle angle;
-  angle.cosine = sides.cosine;
-  angle.vertexA = sides.vertexA;
-  angle.vertexB = sides.vertexB;
-  angle.lengthA = sides.lengthA;
-  angle.lengthB = sides.lengthB;
-  angle.sineSquared = 1.0 - angle.cosine * angle.cosine;
-  angle.lengthASquared = angle.lengthA * angle.lengthA;
-  angle.lengthBSquared = angle.lengthB * angle.lengthB;
-  const AngleCoefficients c = angleShapeCoefficients(AngleShape{sides.cosine, sides.lengthA, sides.lengthB});
-  angle.slopeA = c.slopeA;
-  angle.slopeB = c.slopeB;
-  angle.quadA = c.quadA;
-  angle.quadB = c.quadB;
-  angle.offsetA = c.offsetA;
-  angle.offsetB = c.offsetB;
-  return angle;
-}
-
-
-// One entry of a neighbour list under construction, chained per owner.
-struct NeighbourLink {
-  int32_t vertex;
-  int32_t next;  // next entry of the same owner, or -1
-};
-
-// How the unfolding walks of one build ended, for diagnostics and tests.
-struct UnfoldingStatistics {
-  int64_t walks;
-  int64_t splits;
-  int64_t stepLimitReached;
-  int64_t periodic;       // walks ended because their state repeated
-  int64_t shortened;      // walks ended at a limit the spent budget had lowered
-  int64_t steps;          // candidates tested by all walks
-  int32_t longestWalk;    // candidates tested by the longest walk
-};
-
-// The lists while they are built. Records are appended only to the vertex
-// whose corners are being walked, so they lie vertex by vertex in one array;
-// neighbours may be appended to any vertex (the unfolding enters a corner
-// vertex in its split vertex's list), so each vertex's list is a chain.
-struct AngleBuilder {
-  const MeshGeometry* geometry;
-  int32_t currentVertex;
-  GrowableArray<AngleSides> angles;
-  int32_t* angleStart;  // vertexCount + 1
-  GrowableArray<NeighbourLink> neighbourLinks;
-  int32_t* neighbourHead;  // vertexCount, -1 for an empty list
-  int32_t* neighbourTail;
-  int32_t* neighbourCount;
-  // neighbourMark[w] == currentVertex exactly when w is in the current
-  // vertex's list, so the corner walk's duplicate test costs one read.
-  int32_t* neighbourMark;  // vertexCount
-  int64_t walkStepsLeft;   // of the build's walk budget
-  bool outOfMemory;
-  UnfoldingStatistics* statistics;  // may be null
-};
-
-// An empty builder for the vertices of `geometry`; false (nothing held) when
-// out of memory.
-bool builderInit(AngleBuilder* builder, const MeshGeometry* geometry);
-void builderRelease(AngleBuilder* builder);
-
-inline int32_t builderAngleCount(const AngleBuilder* builder) {
-  return static_cast<int32_t>(builder->angles.size) - builder->angleStart[builder->currentVertex];
-}
-
-// Appends a record to the vertex being walked.
-void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides);
-
-void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex);
 
 // The finished lists, vertex by vertex in walk and list order.
 struct AngleLists {
@@ -143,7 +23,3 @@ MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists,
                              UnfoldingStatistics* statistics = nullptr);
 
 void angleListsRelease(AngleLists* lists);
-
-// The corner of face `face` at vertex v: its next and previous vertices, v
-// being located at the first of positions 0, 1, 2 that holds it.
-void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous);

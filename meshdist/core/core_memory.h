@@ -15,9 +15,14 @@ void* coreReallocate(void* block, size_t count, size_t size);
 
 void coreRelease(void* block);
 
-// Test hook: after `successes` more successful allocations every further one
-// fails; a negative value turns failures off again.
-void coreFailAllocationsAfter(int64_t successes);
+// Test hook: after `successes` more successful allocations the next
+// `failures` ones fail (by default every further one), then allocations
+// succeed again; a negative `successes` turns failures off.
+void coreFailAllocationsAfter(int64_t successes, int64_t failures = INT64_MAX);
+
+// The bytes of every block obtained here and not yet released (their
+// requested sizes): what records report holding is tested against it.
+size_t coreBytesHeld();
 
 template <typename T>
 T* coreAllocateArray(size_t count) {

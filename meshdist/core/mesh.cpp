@@ -2,28 +2,7 @@
 
 #include "core_memory.h"
 
-bool marchStateCreate(MarchState* state, int32_t vertexCount) {
-  state->distance = coreAllocateArray<double>(static_cast<size_t>(vertexCount));
-  if (!state->distance) {
-    state->heap = TrialHeap{nullptr, 0, nullptr};
-    return false;
-  }
-  if (!heapCreate(&state->heap, vertexCount)) {
-    coreRelease(state->distance);
-    state->distance = nullptr;
-    return false;
-  }
-  return true;
-}
-
-void marchStateDestroy(MarchState* state) {
-  heapDestroy(&state->heap);
-  coreRelease(state->distance);
-  state->distance = nullptr;
-}
-
 void meshReleaseContents(Mesh* mesh) {
-  marchStateDestroy(&mesh->work);
   coreRelease(mesh->angleShapes);
   coreRelease(mesh->stream);
   coreRelease(mesh->streamStart);
@@ -66,7 +45,6 @@ const char* meshStatusText(MeshStatus status) {
 size_t meshMemoryBytes(const Mesh* mesh) {
   if (!mesh) return 0;
   const size_t vertices = static_cast<size_t>(mesh->vertexCount);
-  const size_t words = static_cast<size_t>(mesh->streamStart[mesh->vertexCount]) + STREAM_SLACK_WORDS;
-  return sizeof(Mesh) + (vertices + 1 + words) * sizeof(int32_t) + (static_cast<size_t>(mesh->angleCount) + 1) * sizeof(AngleShape) +
-         vertices * sizeof(double) + (vertices + 1) * sizeof(HeapEntry) + vertices * sizeof(int32_t);
+  return sizeof(Mesh) + (vertices + 1) * sizeof(int32_t) + mesh->streamWords * sizeof(int32_t) +
+         (static_cast<size_t>(mesh->angleCount) + 1) * sizeof(AngleShape);
 }

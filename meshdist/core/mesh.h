@@ -1,24 +1,19 @@
-// Mesh records of the distance module: the immutable part of a mesh (the
-// neighbour lists and angle records in the compact form the march reads) and
-// the working state of one march. Nothing here knows about the host.
+// The mesh record of the distance module: neighbour lists and angle records
+// in the compact form the march reads. A mesh never changes after it is
+// built; each march brings its own working state (front_propagation.h), so
+// any number of marches may read one mesh at once. Nothing here knows about
+// the host.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "trial_heap.h"
+#include "mesh_stream.h"
 
 constexpr double FAR_DISTANCE = 9999999.0;
 constexpr int32_t NO_VERTEX = -1;
-constexpr int32_t MAX_VERTEX_TRIANGLES = 32;
 constexpr int32_t MAX_VERTEX_ANGLES = 31;
 constexpr int32_t MAX_VERTEX_NEIGHBOURS = 95;
-
-// The working state of one march: every vertex's distance and the trial heap.
-struct MarchState {
-  double* distance;  // vertexCount values
-  TrialHeap heap;
-};
 
 enum class MeshStatus : int32_t {
   OK = 0,
@@ -65,38 +60,17 @@ inline AngleCoefficients angleShapeCoefficients(const AngleShape& shape) {
   return coefficients;
 }
 
-// The lists the march reads when it accepts a vertex u lie in one stream of
-// 32-bit words, vertex after vertex, so that one run of cache lines holds
-// them: a header (u's entry count and link count), then the entries of u's
-// neighbour list in list order, then the links of all entries, entry after
-// entry.
-// An entry: the neighbour w, its link count, and where w's own lists begin
-//   (so that they can be fetched early, while w waits in the heap).
-// A link, one per record of w that names u, in record order: the record's
-//   other far vertex, 2 * record index + (1 when u is the record's vertexB),
-//   and the record's side from w to u (a double in two words).
-// A neighbour that shares a face with u but has no record naming u (its
-// corners there were obtuse and found no split) gets one edge link instead:
-// other vertex u itself, the spare record, and the edge's length.
-constexpr int32_t STREAM_HEADER_WORDS = 2;
-constexpr int32_t ENTRY_WORDS = 3;
-constexpr int32_t LINK_WORDS = 4;
-// Zero words after the last vertex's lists, so that reading ahead of any
-// vertex's lists stays inside the stream.
-constexpr int32_t STREAM_SLACK_WORDS = 128;
-
 struct Mesh {
   int32_t vertexCount;
-  int32_t faceCount;
   int32_t angleCount;        // records in angleShapes, followed there by one spare record
   int32_t* streamStart;      // vertexCount + 1: u's lists are stream[streamStart[u]] ... stream[streamStart[u+1]-1]
-  int32_t* stream;
+  int32_t* stream;           // the per-vertex lists, laid out as mesh_stream.h says
+  size_t streamWords;        // allocated words of stream: streamStart[vertexCount] + STREAM_SLACK_WORDS, or more
   AngleShape* angleShapes;
-  MarchState work;  // the mesh's own working state
 };
 
 // Builds a complete mesh (neighbour lists, angle records and the links the
-// march reads, working state). Face indices are checked. On failure
+// march reads). Face indices are checked. On failure
 // returns nullptr, sets *status, and leaves nothing allocated.
 Mesh* meshCreate(const double* x, const double* y, const double* z, const int32_t* faces,
                  int32_t vertexCount, int32_t faceCount, MeshStatus* status);
@@ -114,10 +88,6 @@ int32_t meshFindInvalidFace(const int32_t* faces, int32_t faceCount, int32_t ver
 // Short reason for a failed build, e.g. "Out of memory for triangles".
 const char* meshStatusText(MeshStatus status);
 
-// Bytes held by the mesh, working state included.
+// Bytes the mesh holds, from the sizes of its blocks (no working state: see
+// marchStateBytes).
 size_t meshMemoryBytes(const Mesh* mesh);
-
-// A working state of its own for a march on `mesh` alongside others; false
-// (nothing held) when out of memory. The mesh's own state is `mesh->work`.
-bool marchStateCreate(MarchState* state, int32_t vertexCount);
-void marchStateDestroy(MarchState* state);

@@ -1,5 +1,5 @@
 // meshCreate: geometry, angle records and neighbour lists, then the compact
-// layout the march reads, then the working state.
+// layout the march reads.
 #include <algorithm>
 #include <cstring>
 
@@ -13,10 +13,7 @@ namespace {
 // Appends one link to `stream`; false when out of memory.
 bool appendLink(GrowableArray<int32_t>* stream, int32_t other, int32_t side, double length) {
   if (!growableEnsure(stream, stream->size + LINK_WORDS)) return false;
-  int32_t* link = stream->data + stream->size;
-  link[0] = other;
-  link[1] = side;
-  std::memcpy(link + 2, &length, sizeof(double));
+  streamWriteLink(stream->data + stream->size, other, side, length);
   stream->size += LINK_WORDS;
   return true;
 }
@@ -25,7 +22,7 @@ bool appendLink(GrowableArray<int32_t>* stream, int32_t other, int32_t side, dou
 // each of their neighbours; below it scanning the records is cheaper.
 constexpr int32_t INDEXED_VERTEX_RECORDS = 32;
 
-// A record of w naming u: 2 * record index, + 1 when u is its vertexB.
+// A record of w naming u, by the side word of u's link through it.
 struct RecordMention {
   int32_t vertex;
   int32_t side;
@@ -77,9 +74,9 @@ bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
     if (!isIndexed(lists, w)) continue;
     for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
       const AngleSides& record = lists->angles[r];
-      index->mentions[filled++] = RecordMention{record.vertexA, 2 * r};
+      index->mentions[filled++] = RecordMention{record.vertexA, linkSide(r, false)};
       // A record naming u on both sides links u once, as its vertexA.
-      if (record.vertexB != record.vertexA) index->mentions[filled++] = RecordMention{record.vertexB, 2 * r + 1};
+      if (record.vertexB != record.vertexA) index->mentions[filled++] = RecordMention{record.vertexB, linkSide(r, true)};
     }
     std::stable_sort(index->mentions + index->start[w], index->mentions + filled, MentionBefore());
   }
@@ -98,19 +95,19 @@ int32_t appendEntryLinks(GrowableArray<int32_t>* stream, const MeshGeometry* geo
     const RecordMention* begin = index->mentions + index->start[w];
     const RecordMention* p = std::lower_bound(begin, end, RecordMention{u, INT32_MIN}, MentionBefore());
     for (; p != end && p->vertex == u; ++p) {
-      const AngleSides& record = lists->angles[p->side / 2];
-      const bool onSideB = (p->side & 1) != 0;
-      if (!appendLink(stream, onSideB ? record.vertexA : record.vertexB, p->side, onSideB ? record.lengthB : record.lengthA)) return -1;
+      const AngleSides& record = lists->angles[sideRecord(p->side)];
+      const bool onSideB = sideFromVertexB(p->side);
+      if (!appendLink(stream, onSideB ? record.vertexA : record.vertexB, p->side, onSideB ? record.shape.lengthB : record.shape.lengthA)) return -1;
       count += 1;
     }
   } else {
     for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
       const AngleSides& record = lists->angles[r];
       if (record.vertexA == u) {
-        if (!appendLink(stream, record.vertexB, 2 * r, record.lengthA)) return -1;
+        if (!appendLink(stream, record.vertexB, linkSide(r, false), record.shape.lengthA)) return -1;
         count += 1;
       } else if (record.vertexB == u) {
-        if (!appendLink(stream, record.vertexA, 2 * r + 1, record.lengthB)) return -1;
+        if (!appendLink(stream, record.vertexA, linkSide(r, true), record.shape.lengthB)) return -1;
         count += 1;
       }
     }
@@ -120,7 +117,7 @@ int32_t appendEntryLinks(GrowableArray<int32_t>* stream, const MeshGeometry* geo
   // itself, never accepted during u's step, so the spare record it names is
   // never read for a two-point update.
   if (count == 0 && geometrySharesFace(geometry, u, w)) {
-    if (!appendLink(stream, u, 2 * lists->angleStart[lists->vertexCount], vertexDistance(geometry, u, w))) return -1;
+    if (!appendLink(stream, u, linkSide(lists->angleStart[lists->vertexCount], false), vertexDistance(geometry, u, w))) return -1;
     count = 1;
   }
   return count;
@@ -165,7 +162,7 @@ bool packRecordsIntoShapes(Mesh* mesh, AngleLists* lists) {
   for (size_t r = 0; r < count; ++r) {
     AngleSides sides;
     std::memcpy(&sides, block + r * sizeof(AngleSides), sizeof(AngleSides));
-    const AngleShape shape{sides.cosine, sides.lengthA, sides.lengthB};
+    const AngleShape shape = sides.shape;
     std::memcpy(block + r * sizeof(AngleShape), &shape, sizeof(AngleShape));
   }
   void* fitted = coreReallocate(lists->angles, count + 1, sizeof(AngleShape));
@@ -198,7 +195,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
     const size_t start = stream.size;
     const int32_t firstEntry = lists->neighbourStart[u];
     const int32_t entryCount = lists->neighbourStart[u + 1] - firstEntry;
-    const size_t linksAt = start + STREAM_HEADER_WORDS + static_cast<size_t>(ENTRY_WORDS) * entryCount;
+    const size_t linksAt = start + streamHeadWords(entryCount);
     if (!growableEnsure(&stream, linksAt)) {
       built = false;
       break;
@@ -213,18 +210,15 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
         built = false;
         break;
       }
-      int32_t* entry = stream.data + start + STREAM_HEADER_WORDS + ENTRY_WORDS * i;
-      entry[0] = w;
-      entry[1] = links;
-      entry[2] = 0;  // the start of w's lists, once known
+      // The start of w's lists is written once every start is known.
+      streamWriteEntry(streamEntry(stream.data + start, i), w, links, 0);
       linkCount += links;
     }
     if (!built || stream.size > static_cast<size_t>(INT32_MAX)) {
       built = false;
       break;
     }
-    stream.data[start] = entryCount;
-    stream.data[start + 1] = linkCount;
+    streamWriteHeader(stream.data + start, entryCount, linkCount);
   }
   recordIndexRelease(&index);
   if (!built) {
@@ -232,15 +226,19 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
     return MeshStatus::OUT_OF_MEMORY_VERTICES;
   }
   mesh->streamStart[vertexCount] = static_cast<int32_t>(stream.size);
-  // Now that every start is known, each entry learns where its neighbour's lists begin.
+  // With every start known, each entry learns where its neighbour's lists begin.
   for (int32_t u = 0; u < vertexCount; ++u) {
     int32_t* header = stream.data + mesh->streamStart[u];
-    int32_t* entry = header + STREAM_HEADER_WORDS;
     if (u + FIXUP_LOOKAHEAD < vertexCount) {
       const int32_t* ahead = stream.data + mesh->streamStart[u + FIXUP_LOOKAHEAD];
-      for (int32_t i = 0; i < ahead[0]; ++i) __builtin_prefetch(mesh->streamStart + ahead[STREAM_HEADER_WORDS + ENTRY_WORDS * i]);
+      for (const int32_t* entry = streamEntries(ahead); entry != streamEntriesEnd(ahead); entry += ENTRY_WORDS) {
+        __builtin_prefetch(mesh->streamStart + entryNeighbour(entry));
+      }
     }
-    for (int32_t i = 0; i < header[0]; ++i, entry += ENTRY_WORDS) entry[2] = mesh->streamStart[entry[0]];
+    for (int32_t i = 0; i < streamEntryCount(header); ++i) {
+      int32_t* entry = streamEntry(header, i);
+      streamSetEntryListsStart(entry, mesh->streamStart[entryNeighbour(entry)]);
+    }
   }
   // Give back the unused room but for the slack that the march's read-ahead
   // may address past the last vertex; keep the larger block if that fails.
@@ -251,6 +249,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   }
   int32_t* fitted = static_cast<int32_t*>(coreReallocate(stream.data, stream.size, sizeof(int32_t)));
   mesh->stream = fitted ? fitted : stream.data;
+  mesh->streamWords = fitted ? stream.size : stream.capacity;
 
   if (!packRecordsIntoShapes(mesh, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   return MeshStatus::OK;
@@ -284,16 +283,12 @@ Mesh* meshCreate(const double* x, const double* y, const double* z, const int32_
   if (mesh) {
     std::memset(mesh, 0, sizeof(Mesh));
     mesh->vertexCount = vertexCount;
-    mesh->faceCount = faceCount;
     *status = meshBuildLayout(mesh, &geometry, &lists);
   } else {
     *status = MeshStatus::OUT_OF_MEMORY_VERTICES;
   }
   angleListsRelease(&lists);
   geometryRelease(&geometry);
-  if (*status == MeshStatus::OK && !marchStateCreate(&mesh->work, vertexCount)) {
-    *status = MeshStatus::OUT_OF_MEMORY_VERTICES;
-  }
   if (*status != MeshStatus::OK) {
     meshDestroy(mesh);
     return nullptr;

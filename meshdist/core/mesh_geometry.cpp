@@ -1,6 +1,7 @@
 #include "mesh_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core_memory.h"
@@ -195,4 +196,32 @@ MeshStatus meshLoadGeometry(MeshGeometry* geometry, const double* x, const doubl
     return MeshStatus::OUT_OF_MEMORY_TRIANGLES;
   }
   return MeshStatus::OK;
+}
+
+// |p| and |q| are exactly vertexDistance(v, a) and vertexDistance(v, b).
+double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
+  if (v == NO_VERTEX || a == NO_VERTEX || b == NO_VERTEX) return 0.0;
+  return cornerDot(geometry, v, a, b) / vertexDistance(geometry, v, a) / vertexDistance(geometry, v, b);
+}
+
+void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous) {
+  const int32_t k = face.vertices[0] == v ? 0 : (face.vertices[1] == v ? 1 : 2);
+  *next = face.vertices[(k + 1) % 3];
+  *previous = face.vertices[(k + 2) % 3];
+}
+
+bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
+                            int32_t* face, int32_t* third) {
+  int32_t candidate;
+  if (!geometryFindSharedFace(geometry, excluded, a, b, &candidate)) return false;
+  const int32_t* f = geometry->triangles[candidate].vertices;
+  if (f[0] == a) {
+    *third = f[1] == b ? f[2] : f[1];
+  } else if (f[1] == a) {
+    *third = f[0] == b ? f[2] : f[0];
+  } else {
+    *third = f[0] == b ? f[1] : f[0];
+  }
+  *face = candidate;
+  return true;
 }

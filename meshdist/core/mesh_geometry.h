@@ -3,6 +3,7 @@
 // the march needs none of it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "mesh.h"
@@ -69,3 +70,37 @@ bool geometryFindSharedFace(const MeshGeometry* geometry, int32_t excluded, int3
 // Whether w is the next or previous vertex of one of u's corners (for
 // w != u: whether some face names both). Logarithmic in u's valence.
 bool geometrySharesFace(const MeshGeometry* geometry, int32_t u, int32_t w);
+
+// The lowest-numbered face other than `excluded` incident to both a and b,
+// and its third vertex; false when there is none.
+bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
+                            int32_t* face, int32_t* third);
+
+// The corner of face `face` at vertex v: its next and previous vertices, v
+// being located at the first of positions 0, 1, 2 that holds it.
+void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous);
+
+// Euclidean distance of two vertices; FAR_DISTANCE when either is NO_VERTEX.
+// The same bits either way round. Inline: the corner walk calls it at
+// every step.
+inline double vertexDistance(const MeshGeometry* geometry, int32_t a, int32_t b) {
+  if (a == NO_VERTEX || b == NO_VERTEX) return FAR_DISTANCE;
+  const VertexCoordinates& pa = geometry->coordinates[a];
+  const VertexCoordinates& pb = geometry->coordinates[b];
+  const double dx = pb.x - pa.x;
+  const double dy = pb.y - pa.y;
+  const double dz = pb.z - pa.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The dot product of the sides v-a and v-b.
+inline double cornerDot(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
+  const VertexCoordinates& pv = geometry->coordinates[v];
+  const VertexCoordinates& pa = geometry->coordinates[a];
+  const VertexCoordinates& pb = geometry->coordinates[b];
+  return (pa.x - pv.x) * (pb.x - pv.x) + (pa.y - pv.y) * (pb.y - pv.y) + (pa.z - pv.z) * (pb.z - pv.z);
+}
+
+// Cosine at v between the sides v-a and v-b: (p.q / |p|) / |q|, 0.0 when any
+// index is NO_VERTEX; no guard against a zero length.
+double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b);

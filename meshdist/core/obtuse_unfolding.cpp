@@ -14,39 +14,23 @@ static_assert(sizeof(WalkState) == 4 * sizeof(double) + 4 * sizeof(int32_t), "co
 
 }  // namespace
 
-bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
-                            int32_t* face, int32_t* third) {
-  int32_t candidate;
-  if (!geometryFindSharedFace(geometry, excluded, a, b, &candidate)) return false;
-  const int32_t* f = geometry->triangles[candidate].vertices;
-  if (f[0] == a) {
-    *third = f[1] == b ? f[2] : f[1];
-  } else if (f[1] == a) {
-    *third = f[0] == b ? f[2] : f[0];
-  } else {
-    *third = f[0] == b ? f[1] : f[0];
-  }
-  *face = candidate;
-  return true;
-}
-
 UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o, int32_t a0,
                                  int32_t b0, int32_t stepLimit) {
-  const MeshGeometry* geometry = builder->geometry;
+  const MeshGeometry* geometry = builderGeometry(builder);
   const double a = vertexDistance(geometry, o, a0);
   const double b = vertexDistance(geometry, o, b0);
   const double c = vertexDistance(geometry, a0, b0);
   // The corner plane: o at the origin, b0 at (b, 0), a0 at (e, g).
   const double e = (b * b + a * a - c * c) / (2.0 * b);
   const double g = std::sqrt(a * a - e * e);
-  if (g == 0.0 || std::isnan(g)) return {UnfoldingOutcome::DEGENERATE_CORNER, 0, NO_VERTEX};
+  if (g == 0.0 || std::isnan(g)) return {UnfoldingOutcome::DEGENERATE_CORNER, 0};
   const double m = -(e / g);
 
   int32_t vertexA = a0, vertexB = b0;
   double xA = e, yA = g, xB = b, yB = 0.0;
   int32_t across, s;
   if (!findTriangleAcrossEdge(geometry, face, a0, b0, &across, &s)) {
-    return {UnfoldingOutcome::NO_FACE_ACROSS, 0, NO_VERTEX};
+    return {UnfoldingOutcome::NO_FACE_ACROSS, 0};
   }
   // The length of the edge crossed; the next edge's is one of the two
   // lengths to s (the distance is the same bits either way round).
@@ -55,7 +39,7 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
   for (int32_t step = 1; step <= stepLimit; ++step) {
     const WalkState now{xA, yA, xB, yB, vertexA, vertexB, across, s};
     if (step > 1 && std::memcmp(&now, &kept, sizeof now) == 0) {
-      return {UnfoldingOutcome::PERIODIC, step - 1, NO_VERTEX};
+      return {UnfoldingOutcome::PERIODIC, step - 1};
     }
     if ((step & (step - 1)) == 0) kept = now;
     const double dx = xB - xA;
@@ -78,16 +62,16 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
       const double r = std::sqrt(r2);
       if (builderAngleCount(builder) < MAX_VERTEX_ANGLES) {
         builderAppendAngle(builder,
-                           AngleSides{(e * xS + g * yS) / std::sqrt((e * e + g * g) * r2), a0, s, a, r});
+                           AngleSides{AngleShape{(e * xS + g * yS) / std::sqrt((e * e + g * g) * r2), a, r}, a0, s});
       }
       if (builderAngleCount(builder) < MAX_VERTEX_ANGLES) {
-        builderAppendAngle(builder, AngleSides{xS / r, s, b0, r, b});
+        builderAppendAngle(builder, AngleSides{AngleShape{xS / r, r, b}, s, b0});
       }
-      if (builder->neighbourCount[s] < MAX_VERTEX_NEIGHBOURS) builderAppendNeighbour(builder, s, o);
-      return {UnfoldingOutcome::SPLIT, step, s};
+      if (builderNeighbourCount(builder, s) < MAX_VERTEX_NEIGHBOURS) builderAppendNeighbour(builder, s, o);
+      return {UnfoldingOutcome::SPLIT, step};
     }
     // Once a position is not a number every later one is too: no split can follow.
-    if (std::isnan(xS) || std::isnan(yS)) return {UnfoldingOutcome::NOT_A_NUMBER, step, NO_VERTEX};
+    if (std::isnan(xS) || std::isnan(yS)) return {UnfoldingOutcome::NOT_A_NUMBER, step};
 
     if (xS < 0) {
       vertexA = s;
@@ -102,8 +86,8 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
     }
     const int32_t left = across;
     if (!findTriangleAcrossEdge(geometry, left, vertexA, vertexB, &across, &s)) {
-      return {UnfoldingOutcome::RAN_OFF_MESH, step, NO_VERTEX};
+      return {UnfoldingOutcome::RAN_OFF_MESH, step};
     }
   }
-  return {UnfoldingOutcome::STEP_LIMIT, stepLimit, NO_VERTEX};
+  return {UnfoldingOutcome::STEP_LIMIT, stepLimit};
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "angle_records.h"
+#include "angle_builder.h"
 #include "mesh_geometry.h"
 
 // Candidates a single walk may test before it gives up as if it had run off
@@ -57,14 +57,8 @@ enum class UnfoldingOutcome : int32_t {
 
 struct UnfoldingResult {
   UnfoldingOutcome outcome;
-  int32_t steps;       // candidates tested
-  int32_t splitVertex; // NO_VERTEX unless SPLIT
+  int32_t steps;  // candidates tested
 };
-
-// The lowest-numbered face other than `excluded` incident to both a and b,
-// and its third vertex; false when there is none.
-bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
-                            int32_t* face, int32_t* third);
 
 // The obtuse corner of `face` at o (o must be builder->currentVertex), with
 // next vertex a0 and previous vertex b0. Appends to o's records while o holds

@@ -15,7 +15,7 @@ bool heapCreate(TrialHeap* heap, int32_t vertexCount) {
   }
   heap->entries[0].key = HEAP_SENTINEL;
   heap->entries[0].vertex = -1;
-  heap->entries[0].tag = 0;
+  heap->entries[0].listsStart = 0;
   return true;
 }
 
@@ -25,6 +25,11 @@ void heapDestroy(TrialHeap* heap) {
   heap->entries = nullptr;
   heap->positions = nullptr;
   heap->size = 0;
+}
+
+size_t heapBytes(int32_t vertexCount) {
+  const size_t vertices = static_cast<size_t>(vertexCount);
+  return (vertices + 1) * sizeof(HeapEntry) + vertices * sizeof(int32_t);
 }
 
 void heapReset(TrialHeap* heap) {

@@ -1,28 +1,33 @@
-// Binary min-heap of trial vertices keyed by tentative distance, with a
-// per-vertex slot index (-1 far, 0 accepted, k >= 1 in slot k).
+// Binary min-heap of trial vertices keyed by tentative distance, with every
+// vertex's position: HEAP_NEVER_PUSHED, its slot k >= 1 while in the heap,
+// or HEAP_REMOVED once popped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr double HEAP_SENTINEL = -9999999.0;
+constexpr int32_t HEAP_NEVER_PUSHED = -1;
+constexpr int32_t HEAP_REMOVED = 0;
 
 struct HeapEntry {
   double key;
   int32_t vertex;
-  int32_t tag;  // carried with the entry for its user (the march: where the vertex's lists begin)
+  int32_t listsStart;  // where the vertex's lists begin in the mesh's stream (0 for users without one)
 };
 
 struct TrialHeap {
-  int32_t* positions;  // vertexCount
+  int32_t* positions;  // vertexCount; read by the march, written only here
   int32_t size;
   HeapEntry* entries;  // vertexCount + 1; slot 0 holds the sentinel key
 };
 
 bool heapCreate(TrialHeap* heap, int32_t vertexCount);  // false: out of memory, nothing held
 void heapDestroy(TrialHeap* heap);
+size_t heapBytes(int32_t vertexCount);  // what heapCreate holds
 void heapReset(TrialHeap* heap);
-inline void heapPush(TrialHeap* heap, double key, int32_t vertex);
-inline void heapPushTagged(TrialHeap* heap, double key, int32_t vertex, int32_t tag);
+inline void heapMarkNeverPushed(TrialHeap* heap, int32_t vertex);
+inline void heapPush(TrialHeap* heap, double key, int32_t vertex, int32_t listsStart = 0);
 inline void heapSiftUp(TrialHeap* heap, int32_t slot);
 inline void heapSiftDown(TrialHeap* heap, int32_t slot);
 inline void heapPop(TrialHeap* heap);
@@ -48,14 +53,14 @@ inline void heapSiftUp(TrialHeap* heap, int32_t slot) {
   positions[moving.vertex] = k;
 }
 
-inline void heapPushTagged(TrialHeap* heap, double key, int32_t vertex, int32_t tag) {
+inline void heapMarkNeverPushed(TrialHeap* heap, int32_t vertex) { heap->positions[vertex] = HEAP_NEVER_PUSHED; }
+
+inline void heapPush(TrialHeap* heap, double key, int32_t vertex, int32_t listsStart) {
   heap->size += 1;
-  heap->entries[heap->size] = HeapEntry{key, vertex, tag};
+  heap->entries[heap->size] = HeapEntry{key, vertex, listsStart};
   heap->positions[vertex] = heap->size;
   heapSiftUp(heap, heap->size);
 }
-
-inline void heapPush(TrialHeap* heap, double key, int32_t vertex) { heapPushTagged(heap, key, vertex, 0); }
 
 inline void heapSiftDown(TrialHeap* heap, int32_t slot) {
   HeapEntry* entries = heap->entries;
@@ -83,7 +88,7 @@ inline void heapSiftDown(TrialHeap* heap, int32_t slot) {
 
 inline void heapPop(TrialHeap* heap) {
   HeapEntry* entries = heap->entries;
-  heap->positions[entries[1].vertex] = 0;
+  heap->positions[entries[1].vertex] = HEAP_REMOVED;
   if (heap->size > 1) {
     entries[1] = entries[heap->size];
     heap->positions[entries[1].vertex] = 1;

@@ -7,6 +7,8 @@
 % Distances in one call
 %   meshdist_distances        - Geodesic distance maps from many sources (build, march in chunks, release).
 %   meshdist_distance_to_set  - Geodesic distance to the nearest of a set of source vertices, as one map.
+%   meshdist_distance_matrix  - Geodesic distances among sample vertices (K-by-K), on every processor.
+%   meshdist_farthest_samples - Farthest-point sampling: each sample the vertex farthest from those before.
 %
 % Pictures
 %   meshdist_plot             - Draws a per-vertex value on a mesh: colour, shading, isolines, sources.

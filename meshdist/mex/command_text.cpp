@@ -6,13 +6,6 @@ namespace {
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equalIgnoringAsciiCase(const char* text, const char* word) {
-  for (; *text != '\0' && *word != '\0'; ++text, ++word) {
-    if (asciiLower(*text) != asciiLower(*word)) return false;
-  }
-  return *text == *word;
-}
-
 // Copies the first `length` characters of a text longer than the buffer.
 // mxGetString cannot be used for that: some hosts write nothing at all when
 // the buffer is too small. A character outside ASCII can match no command
@@ -29,15 +22,15 @@ void readLongTextPrefix(const mxArray* argument, char* buffer, size_t length) {
 
 }  // namespace
 
-Command commandRead(const mxArray* argument, GatewayError* error) {
-  if (!mxIsChar(argument)) {
-    errorRaise(error, "meshdist:badCommand",
-               "the first argument must be the command text 'init', 'march' or 'deinit', not %s %s array",
-               articleFor(mxGetClassName(argument)), mxGetClassName(argument));
-    return Command::INVALID;
+bool equalIgnoringAsciiCase(const char* text, const char* word) {
+  for (; *text != '\0' && *word != '\0'; ++text, ++word) {
+    if (asciiLower(*text) != asciiLower(*word)) return false;
   }
-  char buffer[COMMAND_BUFFER_SIZE];
-  std::memset(buffer, 0, sizeof buffer);
+  return *text == *word;
+}
+
+void wordRead(const mxArray* argument, char* buffer) {
+  std::memset(buffer, 0, COMMAND_BUFFER_SIZE);
 
   // The command's length comes from the larger dimension, so a one-column
   // text reads the same as a one-row text.
@@ -52,7 +45,17 @@ Command commandRead(const mxArray* argument, GatewayError* error) {
   } else {
     readLongTextPrefix(argument, buffer, length);
   }
+}
 
+Command commandRead(const mxArray* argument, GatewayError* error) {
+  if (!mxIsChar(argument)) {
+    errorRecord(error, "meshdist:badCommand",
+               "the first argument must be the command text 'init', 'march' or 'deinit', not %s %s array",
+               articleFor(mxGetClassName(argument)), mxGetClassName(argument));
+    return Command::INVALID;
+  }
+  char buffer[COMMAND_BUFFER_SIZE];
+  wordRead(argument, buffer);
   if (equalIgnoringAsciiCase(buffer, "init")) return Command::INIT;
   if (equalIgnoringAsciiCase(buffer, "march")) return Command::MARCH;
   if (equalIgnoringAsciiCase(buffer, "deinit")) return Command::DEINIT;

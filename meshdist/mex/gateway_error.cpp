@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-void errorRaise(GatewayError* error, const char* identifier, const char* format, ...) {
-  if (error->raised) return;
-  error->raised = true;
+void errorRecord(GatewayError* error, const char* identifier, const char* format, ...) {
+  if (error->recorded) return;
+  error->recorded = true;
   error->identifier = identifier;
   va_list arguments;
   va_start(arguments, format);

@@ -4,7 +4,7 @@
 #pragma once
 
 struct GatewayError {
-  bool raised;
+  bool recorded;
   const char* identifier;  // e.g. "meshdist:badFaces"
   char message[512];
 };
@@ -12,7 +12,7 @@ struct GatewayError {
 constexpr GatewayError NO_GATEWAY_ERROR = {false, "", ""};
 
 // Records the failure unless one is already recorded (the first one counts).
-void errorRaise(GatewayError* error, const char* identifier, const char* format, ...)
+void errorRecord(GatewayError* error, const char* identifier, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))
 #endif

@@ -25,7 +25,7 @@ bool handleReadAddress(const mxArray* argument, const char* command, uintptr_t* 
                        GatewayError* error) {
   if (mxGetClassID(argument) != HANDLE_CLASS || mxIsComplex(argument) ||
       mxGetNumberOfElements(argument) != 1) {
-    errorRaise(error, "meshdist:badHandle",
+    errorRecord(error, "meshdist:badHandle",
                "%s: the second argument must be a mesh handle from 'init' (a 1-by-1 %s), "
                "not a %llu-element %s array",
                command, HANDLE_CLASS == mxUINT64_CLASS ? "uint64" : "uint32",
@@ -42,13 +42,13 @@ Mesh* handleFindMesh(const mxArray* argument, const char* command, const MeshReg
   uintptr_t address = 0;
   if (!handleReadAddress(argument, command, &address, error)) return nullptr;
   if (address == 0) {
-    errorRaise(error, "meshdist:badHandle", "%s: the mesh handle is 0, which stands for no mesh",
+    errorRecord(error, "meshdist:badHandle", "%s: the mesh handle is 0, which stands for no mesh",
                command);
     return nullptr;
   }
   Mesh* mesh = registryFind(registry, address);
   if (mesh == nullptr) {
-    errorRaise(error, "meshdist:badHandle",
+    errorRecord(error, "meshdist:badHandle",
                "%s: the mesh handle %llu names no live mesh (it was released with 'deinit', "
                "the module was cleared since, or it never came from 'init')",
                command, static_cast<unsigned long long>(address));

@@ -3,6 +3,7 @@
 %   handle = meshdist ('init', int32 (F - 1), x, y, z)
 %   D = meshdist ('march', handle, sources)
 %   D = meshdist ('march', handle, initialDistances)
+%   D = meshdist ('march', handle, ..., 'Threads', n, 'Targets', t)
 %   meshdist ('deinit', handle)
 %
 % A mesh is built once ("init"), any number of distance maps are computed
@@ -23,12 +24,26 @@
 %     the distance to the nearest of them in one map.
 % Vertices the front never reaches (another component) get 9999999.
 %
+% Options of "march", as name-value pairs after the three arguments (names
+% ignore case; a later pair overrides an earlier one):
+%   'Threads', n   the K maps run on n threads (a whole number, at least 1;
+%                  no more threads start than there are maps or processors).
+%                  Every map has the same bits for any n. Without the option
+%                  no thread is started. Each thread holds a working state of
+%                  20 bytes per vertex (28 with 'Targets').
+%   'Targets', t   D is numel(t)-by-K and holds only rows t of every map, in
+%                  the order given (1-based vertex numbers, repeats allowed):
+%                  D(:, k) of this call equals D(t, k) of the call without it.
+% First-order distances are not symmetric: the distance from a to b and
+% that from b to a differ slightly (by the scheme's error).
+%
 % "deinit" releases the mesh; its handle is refused from then on.
 % `clear meshdist`, `clear all` and leaving the host release every mesh.
 % The command words ignore case; any other text prints "Invalid command".
 %
 % Errors (each leaves the session and every mesh as they were):
-%   meshdist:badArgumentCount  wrong number of inputs (init 5, march 3, deinit 2)
+%   meshdist:badArgumentCount  wrong number of inputs (init 5, march 3 and
+%                              options, deinit 2)
 %   meshdist:tooManyOutputs    more outputs than the command gives
 %   meshdist:badCommand        the first argument is not text
 %   meshdist:badFaces          faces not an F-by-3 int32 matrix
@@ -38,7 +53,13 @@
 %   meshdist:badSources        a source number names no vertex
 %   meshdist:badInitialValues  the third argument of "march" is not a real
 %                              double matrix with 1 or V rows
-%   meshdist:outOfMemory       the mesh or the result could not be allocated
+%   meshdist:badOption         an input after the third names no option, or
+%                              an option has no value
+%   meshdist:badThreads        'Threads' is not a whole number >= 1
+%   meshdist:badTargets        'Targets' is not a real double vector of
+%                              vertex numbers 1 ... V
+%   meshdist:outOfMemory       the mesh, the result or a working state could
+%                              not be allocated
 %
 % Example:
 %   [F, x, y, z] = meshdist_read_mesh ('bumpy_torus.off');
@@ -46,6 +67,7 @@
 %   D = meshdist ('march', h, [1 17 250]);       % three maps
 %   d0 = Inf (numel (x), 1);  d0([1 500]) = 0;
 %   d = meshdist ('march', h, d0);               % distance to the nearer of two
+%   T = meshdist ('march', h, 1:400, 'Threads', 8, 'Targets', 1:400);  % 400-by-400
 %   meshdist ('deinit', h);
 %
 % The helpers meshdist_distances, meshdist_distance_to_set and

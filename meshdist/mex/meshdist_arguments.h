@@ -3,6 +3,7 @@
 // nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "mex.h"
@@ -42,3 +43,18 @@ bool readMarchColumnsShape(const mxArray* argument, int32_t vertexCount, MarchCo
 // Source mode: every source number must be finite and its vertex index
 // ((value - 1.0) truncated toward zero) must lie in 0 ... vertexCount-1.
 bool checkSourceNumbers(const MarchColumns* columns, int32_t vertexCount, GatewayError* error);
+
+// The name-value options after the three arguments of "march". Names are
+// compared without regard to ASCII case; a later pair overrides an earlier
+// one of the same name.
+struct MarchOptions {
+  int32_t threadCount;    // 0 without 'Threads'
+  bool hasTargets;
+  const double* targets;  // the caller's 1-based vertex numbers, read in place
+  size_t targetCount;
+};
+
+// prhs[3 ... nrhs-1] as name-value pairs: 'Threads' a whole number of at
+// least 1, 'Targets' a real double vector of vertex numbers 1 ... vertexCount.
+bool readMarchOptions(int nrhs, const mxArray* const prhs[], int32_t vertexCount, MarchOptions* options,
+                      GatewayError* error);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include "mex.h"
 
@@ -20,7 +21,8 @@
 namespace {
 
 const char* const INIT_USAGE = "handle = meshdist('init', int32(F-1), x, y, z)";
-const char* const MARCH_USAGE = "D = meshdist('march', handle, sources or initialDistances)";
+const char* const MARCH_USAGE =
+    "D = meshdist('march', handle, sources or initialDistances[, 'Threads', n][, 'Targets', vertices])";
 const char* const DEINIT_USAGE = "meshdist('deinit', handle)";
 
 MeshRegistry liveMeshes = EMPTY_MESH_REGISTRY;
@@ -35,8 +37,8 @@ const char* withoutModulePrefix(const char* text) {
   return std::strncmp(text, prefix, sizeof prefix - 1) == 0 ? text + sizeof prefix - 1 : text;
 }
 
-void raiseOutOfMemory(GatewayError* error, const char* what) {
-  errorRaise(error, "meshdist:outOfMemory", "%s", what);
+void recordOutOfMemory(GatewayError* error, const char* what) {
+  errorRecord(error, "meshdist:outOfMemory", "%s", what);
 }
 
 void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
@@ -47,25 +49,22 @@ void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gateway
   // The handle comes first: if the host cannot make it, nothing is built yet.
   mxArray* handle = handleCreate();
   if (handle == nullptr) {
-    raiseOutOfMemory(error, "Out of memory for the mesh handle");
+    recordOutOfMemory(error, "Out of memory for the mesh handle");
     return;
   }
   MeshStatus status = MeshStatus::OK;
   Mesh* mesh = meshCreate(arguments.x, arguments.y, arguments.z, arguments.faces,
                           arguments.vertexCount, arguments.faceCount, &status);
   if (mesh == nullptr) {
+    // The counts and face indices are checked already, so only memory is left.
     mxDestroyArray(handle);
-    if (status == MeshStatus::OUT_OF_MEMORY_TRIANGLES || status == MeshStatus::OUT_OF_MEMORY_VERTICES) {
-      raiseOutOfMemory(error, meshStatusText(status));
-    } else {
-      errorRaise(error, "meshdist:badMesh", "init: %s", meshStatusText(status));
-    }
+    recordOutOfMemory(error, meshStatusText(status));
     return;
   }
   if (!registryAdd(&liveMeshes, mesh)) {
     meshDestroy(mesh);
     mxDestroyArray(handle);
-    raiseOutOfMemory(error, "Out of memory for the list of live meshes");
+    recordOutOfMemory(error, "Out of memory for the list of live meshes");
     return;
   }
   handleStore(handle, mesh);
@@ -74,27 +73,45 @@ void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gateway
 }
 
 void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
-  if (!checkArgumentCounts("march", MARCH_USAGE, nlhs, 1, nrhs, 3, error)) return;
-  Mesh* mesh = handleFindMesh(prhs[1], "march", &liveMeshes, error);
+  // Inputs after the third are name-value options, read once the mesh is known.
+  const int fixedInputs = nrhs > 3 ? 3 : nrhs;
+  if (!checkArgumentCounts("march", MARCH_USAGE, nlhs, 1, fixedInputs, 3, error)) return;
+  const Mesh* mesh = handleFindMesh(prhs[1], "march", &liveMeshes, error);
   if (mesh == nullptr) return;
   MarchColumns columns;
   if (!readMarchColumnsShape(prhs[2], mesh->vertexCount, &columns, error)) return;
   if (columns.sourceMode && !checkSourceNumbers(&columns, mesh->vertexCount, error)) return;
+  MarchOptions options;
+  if (!readMarchOptions(nrhs, prhs, mesh->vertexCount, &options, error)) return;
 
-  mxArray* result = mxCreateDoubleMatrix(static_cast<mwSize>(mesh->vertexCount),
+  // Both lists are checked already: a number n names vertex n - 1.
+  std::vector<int32_t> sources, targets;
+  MapRequest request{nullptr, nullptr, columns.columnCount, false, nullptr, 0, options.threadCount};
+  if (columns.sourceMode) {
+    sources.resize(columns.columnCount);
+    for (size_t c = 0; c < columns.columnCount; ++c) sources[c] = static_cast<int32_t>(columns.values[c] - 1.0);
+    request.sources = sources.data();
+  } else {
+    request.initialValues = columns.values;
+  }
+  if (options.hasTargets) {
+    targets.resize(options.targetCount);
+    for (size_t i = 0; i < options.targetCount; ++i) targets[i] = static_cast<int32_t>(options.targets[i] - 1.0);
+    request.onlyTargets = true;
+    request.targets = targets.data();
+    request.targetCount = options.targetCount;
+  }
+
+  mxArray* result = mxCreateDoubleMatrix(static_cast<mwSize>(mapRowCount(mesh, &request)),
                                          static_cast<mwSize>(columns.columnCount), mxREAL);
   if (result == nullptr) {
-    raiseOutOfMemory(error, "Out of memory for the distance maps");
+    recordOutOfMemory(error, "Out of memory for the distance maps");
     return;
   }
-  if (columns.sourceMode) {
-    if (!marchSourceColumns(mesh, columns.values, columns.columnCount, mxGetPr(result))) {
-      mxDestroyArray(result);
-      raiseOutOfMemory(error, "Out of memory for the source column");
-      return;
-    }
-  } else {
-    marchFieldColumns(mesh, columns.values, columns.columnCount, mxGetPr(result));
+  if (!marchDistanceMaps(mesh, &request, mxGetPr(result))) {
+    mxDestroyArray(result);
+    recordOutOfMemory(error, "Out of memory for the working state of a march");
+    return;
   }
   plhs[0] = result;
 }
@@ -111,7 +128,7 @@ void runDeinit(int nlhs, int nrhs, const mxArray* prhs[], GatewayError* error) {
 
 void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
   if (nrhs < 1) {
-    errorRaise(error, "meshdist:badArgumentCount",
+    errorRecord(error, "meshdist:badArgumentCount",
                "a command is needed: %s, %s or %s", INIT_USAGE, MARCH_USAGE, DEINIT_USAGE);
     return;
   }
@@ -124,7 +141,7 @@ void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gatewa
     case Command::MARCH: runMarch(nlhs, plhs, nrhs, prhs, error); break;
     case Command::DEINIT: runDeinit(nlhs, nrhs, prhs, error); break;
     case Command::INVALID:
-      if (!error->raised) mexPrintf("Invalid command");
+      if (!error->recorded) mexPrintf("Invalid command");
       break;
   }
 }
@@ -143,13 +160,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   try {
     dispatch(nlhs, plhs, nrhs, prhs, &error);
   } catch (const std::bad_alloc&) {
-    errorRaise(&error, "meshdist:outOfMemory", "Out of memory");
+    errorRecord(&error, "meshdist:outOfMemory", "Out of memory");
   } catch (const std::exception& failure) {
-    // The only host routines here that can throw are those making arrays,
-    // and they throw when the array cannot be had.
-    errorRaise(&error, "meshdist:outOfMemory", "Out of memory: %s", withoutModulePrefix(failure.what()));
-  } catch (...) {
-    errorRaise(&error, "meshdist:internalError", "an unexpected failure stopped the call");
+    // The only routines here that can throw are the host's making arrays and
+    // the standard library's growing vectors, and they throw when the memory
+    // cannot be had.
+    errorRecord(&error, "meshdist:outOfMemory", "Out of memory: %s", withoutModulePrefix(failure.what()));
   }
-  if (error.raised) mexErrMsgIdAndTxt(error.identifier, "%s", error.message);
+  if (error.recorded) mexErrMsgIdAndTxt(error.identifier, "%s", error.message);
 }

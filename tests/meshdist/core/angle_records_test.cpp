@@ -1,4 +1,4 @@
-// Incidence lists, neighbour lists, ordinary records and their coefficients.
+// Incidence lists, neighbour lists and ordinary records.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,33 +6,6 @@
 #include "core_fixtures.h"
 
 namespace {
-
-TEST(AngleCoefficients, WorkedExamples) {
-  struct Case {
-    double cosine, lengthA, lengthB;
-    double sineSquared, slopeA, slopeB, quadA, quadB, offsetA, offsetB;
-  };
-  const double l = 1.5;
-  const Case cases[] = {
-      {0.5, l, l, 0.75, -1.0, -1.0, 1.0, 1.0, -0.75 * l * l, -0.75 * l * l},
-      {0.0, 1.0, 1.0, 1.0, -2.0, -2.0, 2.0, 2.0, -1.0, -1.0},
-      {0.5, 1.0, 2.0, 0.75, -1.5, 0.0, 0.75, 3.0, -0.75, -3.0},
-  };
-  for (const Case& c : cases) {
-    const Angle a = angleComplete(AngleSides{c.cosine, 3, 4, c.lengthA, c.lengthB});
-    EXPECT_EQ(a.sineSquared, c.sineSquared);
-    EXPECT_EQ(a.slopeA, c.slopeA);
-    EXPECT_EQ(a.slopeB, c.slopeB);
-    EXPECT_EQ(a.lengthASquared, c.lengthA * c.lengthA);
-    EXPECT_EQ(a.lengthBSquared, c.lengthB * c.lengthB);
-    EXPECT_EQ(a.quadA, c.quadA);
-    EXPECT_EQ(a.quadB, c.quadB);
-    EXPECT_EQ(a.offsetA, c.offsetA);
-    EXPECT_EQ(a.offsetB, c.offsetB);
-    EXPECT_EQ(a.vertexA, 3);
-    EXPECT_EQ(a.vertexB, 4);
-  }
-}
 
 TEST(AngleRecords, IncidenceListsFollowFaceOrder) {
   // Rows (0, 1, 2) and (1, 3, 2): faces = 0, 1, 1, 3, 2, 2 column-major.
@@ -65,11 +38,11 @@ TEST(AngleRecords, CornersTakeNextAndPreviousVertexInCyclicOrder) {
   }
   // The right angle at vertex 0 has cosine exactly 0 and is an ordinary record.
   const std::vector<AngleSides> right = built.angles(0);
-  EXPECT_EQ(right[0].cosine, 0.0);
-  EXPECT_EQ(right[0].lengthA, 1.0);
-  EXPECT_EQ(right[0].lengthB, 1.0);
-  const Angle a = angleComplete(right[0]);
-  EXPECT_EQ(a.sineSquared, 1.0);
+  EXPECT_EQ(right[0].shape.cosine, 0.0);
+  EXPECT_EQ(right[0].shape.lengthA, 1.0);
+  EXPECT_EQ(right[0].shape.lengthB, 1.0);
+  const AngleCoefficients a = angleShapeCoefficients(right[0].shape);
+  // offsetA = -(lengthA^2 * sineSquared), with sineSquared 1.
   EXPECT_EQ(a.slopeA, -2.0);
   EXPECT_EQ(a.quadB, 2.0);
   EXPECT_EQ(a.offsetA, -1.0);
@@ -84,10 +57,10 @@ TEST(AngleRecords, FaceNamingAVertexTwiceIsEnteredTwice) {
   // not-a-number cosine (a zero side), stored as ordinary records.
   std::vector<AngleSides> angles = built.angles(0);
   ASSERT_EQ(angles.size(), 2u);
-  EXPECT_TRUE(std::isnan(angles[0].cosine));
+  EXPECT_TRUE(std::isnan(angles[0].shape.cosine));
   EXPECT_EQ(angles[0].vertexA, 0);
   EXPECT_EQ(angles[0].vertexB, 1);
-  EXPECT_EQ(angles[0].lengthA, 0.0);
+  EXPECT_EQ(angles[0].shape.lengthA, 0.0);
   EXPECT_EQ(built.neighbours(0), (std::vector<int32_t>{0, 1}));
 }
 

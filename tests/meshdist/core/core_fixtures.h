@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "angle_records.h"
@@ -37,14 +38,27 @@ inline Mesh* buildMesh(const TestMesh& mesh, MeshStatus* status = nullptr) {
                     mesh.faceCount, status ? status : &ignored);
 }
 
-// The mesh's own working state, used as the host does.
-inline std::vector<double> marchValues(Mesh* mesh, const std::vector<double>& initial) {
-  heapReset(&mesh->work.heap);
-  propagateFront(mesh, &mesh->work, initial.data());
-  return std::vector<double>(mesh->work.distance, mesh->work.distance + mesh->vertexCount);
+// A working state for the duration of a test; aborts the test binary when
+// it cannot be had, which no test here provokes.
+struct HeldState {
+  MarchState state;
+  explicit HeldState(int32_t vertexCount) {
+    if (!marchStateCreate(&state, vertexCount)) std::abort();
+  }
+  ~HeldState() { marchStateDestroy(&state); }
+  HeldState(const HeldState&) = delete;
+  HeldState& operator=(const HeldState&) = delete;
+};
+
+inline std::vector<double> marchValues(const Mesh* mesh, const std::vector<double>& initial,
+                                       MarchState* state = nullptr) {
+  HeldState own(state ? 0 : mesh->vertexCount);
+  MarchState* used = state ? state : &own.state;
+  propagateFront(mesh, used, initial.data());
+  return std::vector<double>(used->distance, used->distance + mesh->vertexCount);
 }
 
-inline std::vector<double> marchFrom(Mesh* mesh, int32_t source) {
+inline std::vector<double> marchFrom(const Mesh* mesh, int32_t source) {
   std::vector<double> initial(mesh->vertexCount, INFINITY);
   initial[source] = 0.0;
   return marchValues(mesh, initial);

@@ -1,11 +1,12 @@
-// The march on small meshes whose every step is known, and the mended
-// behaviour where a neighbour has no record naming the current vertex.
+// The march on small meshes whose every step is known, and neighbours that
+// have no record naming the current vertex, reached along their edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "core_fixtures.h"
+#include "march_step.h"
 
 namespace {
 
@@ -31,33 +32,33 @@ TEST(FrontPropagation, RightAngledFaceFollowsTheEventsStepByStep) {
   MeshHolder held(source);
   Mesh* mesh = held.mesh;
   const double initial[] = {INFINITY, 0.0, 0.5};
-  heapReset(&mesh->work.heap);
-  seedFront(mesh, &mesh->work, initial);
-  const TrialHeap& heap = mesh->work.heap;
-  EXPECT_EQ(heap.positions[0], -1);
+  HeldState held3(mesh->vertexCount);
+  MarchState* work = &held3.state;
+  seedFront(mesh, work, initial);
+  const TrialHeap& heap = work->heap;
+  EXPECT_EQ(heap.positions[0], HEAP_NEVER_PUSHED);
   ASSERT_EQ(heap.entries[1].vertex, 1);
 
-  propagateStep(mesh, &mesh->work);  // A current: C pushed by the edge update
-  EXPECT_EQ(heap.positions[1], 0);
+  acceptFrontVertex(mesh, work);  // A current: C pushed by the edge update
+  EXPECT_EQ(heap.positions[1], HEAP_REMOVED);
   EXPECT_GE(heap.positions[0], 1);
-  EXPECT_EQ(mesh->work.distance[0], 1.0);
+  EXPECT_EQ(work->distance[0], 1.0);
   ASSERT_EQ(heap.entries[1].vertex, 2);
 
-  propagateStep(mesh, &mesh->work);  // B current, A accepted: C lowered by the two-point update
-  EXPECT_EQ(mesh->work.distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
-  EXPECT_EQ(heap.entries[heap.positions[0]].key, mesh->work.distance[0]);
-  EXPECT_EQ(mesh->work.distance[2], 0.5);
+  acceptFrontVertex(mesh, work);  // B current, A accepted: C lowered by the two-point update
+  EXPECT_EQ(work->distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
+  EXPECT_EQ(heap.entries[heap.positions[0]].key, work->distance[0]);
+  EXPECT_EQ(work->distance[2], 0.5);
   ASSERT_EQ(heap.size, 1);
 
-  propagateStep(mesh, &mesh->work);
+  acceptFrontVertex(mesh, work);
   EXPECT_EQ(heap.size, 0);
-  EXPECT_EQ(heap.positions[0], 0);
-  EXPECT_EQ(mesh->work.distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
+  EXPECT_EQ(heap.positions[0], HEAP_REMOVED);
+  EXPECT_EQ(work->distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
 }
 
 AngleCoefficients coefficientsOf(double cosine, double lengthA, double lengthB) {
-  Angle a = angleComplete(AngleSides{cosine, 0, 1, lengthA, lengthB});
-  return AngleCoefficients{a.slopeA, a.slopeB, a.quadA, a.quadB, a.offsetA, a.offsetB};
+  return angleShapeCoefficients(AngleShape{cosine, lengthA, lengthB});
 }
 
 TEST(FrontPropagation, TwoPointUpdateAdmitsOnlyFrontsFromInsideTheAngle) {
@@ -86,11 +87,12 @@ TEST(FrontPropagation, FarValuesAndUnconnectedVerticesStayFar) {
   MeshHolder held(source);
   std::vector<double> allFar = marchValues(held.mesh, {INFINITY, FAR_DISTANCE, 1e300, INFINITY});
   for (double value : allFar) EXPECT_EQ(value, FAR_DISTANCE);
-  std::vector<double> d = marchFrom(held.mesh, 0);
+  HeldState work(held.mesh->vertexCount);
+  std::vector<double> d = marchValues(held.mesh, {0.0, INFINITY, INFINITY, INFINITY}, &work.state);
   EXPECT_EQ(d[1], 1.0);
   EXPECT_EQ(d[2], 1.0);
   EXPECT_EQ(d[3], FAR_DISTANCE);
-  EXPECT_EQ(held.mesh->work.heap.positions[3], -1);
+  EXPECT_EQ(work.state.heap.positions[3], HEAP_NEVER_PUSHED);
 }
 
 TEST(FrontPropagation, SeededVertexIsOnlyAnUpperBound) {
@@ -119,11 +121,12 @@ TEST(FrontPropagation, ValuesBelowTheSentinelAndNotANumberStayInTheHeap) {
   initial[8] = -1e300;
   initial[20] = NAN;
   initial[30] = 0.0;
-  std::vector<double> d = marchValues(held.mesh, initial);
-  const TrialHeap& heap = held.mesh->work.heap;
+  HeldState work(held.mesh->vertexCount);
+  std::vector<double> d = marchValues(held.mesh, initial, &work.state);
+  const TrialHeap& heap = work.state.heap;
   EXPECT_EQ(heap.entries[0].key, HEAP_SENTINEL);
   EXPECT_EQ(heap.size, 0);
-  for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(heap.positions[v], 0) << v;
+  for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(heap.positions[v], HEAP_REMOVED) << v;
   EXPECT_EQ(d[7], -HUGE_VAL);
   EXPECT_TRUE(std::isnan(d[20]));
 }
@@ -136,7 +139,6 @@ TEST(FrontPropagation, SeparateWorkingStatesGiveTheSameBits) {
   ASSERT_TRUE(marchStateCreate(&second, held.mesh->vertexCount));
   std::vector<double> initial(held.mesh->vertexCount, INFINITY);
   initial[17] = 0.0;
-  heapReset(&second.heap);
   propagateFront(held.mesh, &second, initial.data());
   for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(own[v], second.distance[v]) << v;
   marchStateDestroy(&second);
@@ -166,12 +168,13 @@ TEST(FrontPropagationEdges, VertexEnteredOnlyByTheUnfoldingGetsNoEdge) {
   Mesh* mesh = held.mesh;
   std::vector<double> initial(mesh->vertexCount, INFINITY);
   initial[3] = 0.0;
-  heapReset(&mesh->work.heap);
-  seedFront(mesh, &mesh->work, initial.data());
-  propagateStep(mesh, &mesh->work);
-  EXPECT_GE(mesh->work.heap.positions[0], 1);
-  EXPECT_EQ(mesh->work.distance[0], FAR_DISTANCE);
-  EXPECT_EQ(mesh->work.distance[1], std::sqrt(1.1 * 1.1 + 1.0));
+  HeldState held3(mesh->vertexCount);
+  MarchState* work = &held3.state;
+  seedFront(mesh, work, initial.data());
+  acceptFrontVertex(mesh, work);
+  EXPECT_GE(work->heap.positions[0], 1);
+  EXPECT_EQ(work->distance[0], FAR_DISTANCE);
+  EXPECT_EQ(work->distance[1], std::sqrt(1.1 * 1.1 + 1.0));
   // It is reached later through its own edges to A0 and B0.
   std::vector<double> d = marchFrom(mesh, 3);
   EXPECT_EQ(d[0], std::min(d[1] + std::sqrt(1.25), d[2] + 2.0));

@@ -39,9 +39,9 @@ TEST(MeshConstruction, EmptyMeshBuildsAndMarches) {
   Mesh* mesh = meshCreate(nullptr, nullptr, nullptr, nullptr, 0, 0, &status);
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(status, MeshStatus::OK);
-  heapReset(&mesh->work.heap);
-  propagateFront(mesh, &mesh->work, nullptr);
-  EXPECT_EQ(mesh->work.heap.size, 0);
+  HeldState work(0);
+  propagateFront(mesh, &work.state, nullptr);
+  EXPECT_EQ(work.state.heap.size, 0);
   meshDestroy(mesh);
 }
 
@@ -82,8 +82,60 @@ TEST(MeshConstruction, ClosedMeshStaysWithinSixHundredBytesPerVertex) {
   TestMesh sphere = makeIcosphere(5);
   Mesh* mesh = buildMesh(sphere);
   ASSERT_NE(mesh, nullptr);
-  EXPECT_LE(static_cast<double>(meshMemoryBytes(mesh)) / mesh->vertexCount, 600.0);
+  // The mesh and the working state of one march.
+  const size_t held = meshMemoryBytes(mesh) + marchStateBytes(mesh->vertexCount);
+  EXPECT_LE(static_cast<double>(held) / mesh->vertexCount, 600.0);
   meshDestroy(mesh);
+}
+
+// What a mesh and a working state report holding is what they allocated,
+// also when the stream could not be shrunk to fit and keeps its larger block.
+TEST(MeshConstruction, ReportedBytesAreTheBytesAllocated) {
+  const TestMesh meshes[] = {makeIcosphere(2), makeJitteredGrid(9, 0.3, 2), fanWithObtuseCorner(40),
+                             meshFromLists({{0, 0, 0}, {1, 0, 0}}, {})};
+  for (const TestMesh& source : meshes) {
+    const size_t before = coreBytesHeld();
+    Mesh* mesh = buildMesh(source);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(coreBytesHeld() - before, meshMemoryBytes(mesh)) << source.vertexCount << " vertices";
+    meshDestroy(mesh);
+    EXPECT_EQ(coreBytesHeld(), before);
+  }
+  // A single refused allocation that the build survives: the fitting of the
+  // stream to its contents.
+  int64_t allocations = 0;
+  for (;; ++allocations) {
+    ASSERT_LT(allocations, 1000);
+    coreFailAllocationsAfter(allocations);
+    Mesh* mesh = buildMesh(meshes[1]);
+    coreFailAllocationsAfter(-1);
+    if (mesh) {
+      meshDestroy(mesh);
+      break;
+    }
+  }
+  int32_t survived = 0;
+  for (int64_t successes = 0; successes < allocations; ++successes) {
+    const size_t before = coreBytesHeld();
+    coreFailAllocationsAfter(successes, 1);
+    Mesh* mesh = buildMesh(meshes[1]);
+    coreFailAllocationsAfter(-1);
+    if (mesh) {
+      EXPECT_EQ(coreBytesHeld() - before, meshMemoryBytes(mesh)) << "allocation " << successes << " refused";
+      meshDestroy(mesh);
+      survived += 1;
+    }
+    EXPECT_EQ(coreBytesHeld(), before);
+  }
+  EXPECT_GE(survived, 1);
+  for (bool ownDistances : {true, false}) {
+    const size_t before = coreBytesHeld();
+    MarchState state;
+    ASSERT_TRUE(marchStateCreate(&state, 1000, ownDistances));
+    EXPECT_EQ(coreBytesHeld() - before, marchStateBytes(1000, ownDistances));
+    marchStateDestroy(&state);
+    EXPECT_EQ(coreBytesHeld(), before);
+  }
 }
 
 // Builds and marches from every vertex; every value must be a number, and

@@ -13,11 +13,11 @@ namespace {
 const Point O = {0, 0, 0}, A0 = {-0.5, 1, 0}, B0 = {2, 0, 0};
 
 void expectRecord(const AngleSides& r, double cosine, int32_t a, int32_t b, double lengthA, double lengthB) {
-  EXPECT_NEAR(r.cosine, cosine, 1e-15);
+  EXPECT_NEAR(r.shape.cosine, cosine, 1e-15);
   EXPECT_EQ(r.vertexA, a);
   EXPECT_EQ(r.vertexB, b);
-  EXPECT_NEAR(r.lengthA, lengthA, 1e-15);
-  EXPECT_NEAR(r.lengthB, lengthB, 1e-15);
+  EXPECT_NEAR(r.shape.lengthA, lengthA, 1e-15);
+  EXPECT_NEAR(r.shape.lengthB, lengthB, 1e-15);
 }
 
 TEST(ObtuseUnfolding, OneStepInAFlatFan) {
@@ -27,8 +27,8 @@ TEST(ObtuseUnfolding, OneStepInAFlatFan) {
   ASSERT_EQ(angles.size(), 2u);
   expectRecord(angles[0], 1.7 / std::sqrt(5.45), 1, 3, std::sqrt(1.25), std::sqrt(4.36));
   expectRecord(angles[1], 0.6 / std::sqrt(4.36), 3, 2, std::sqrt(4.36), 2.0);
-  EXPECT_EQ(angles[0].lengthA, vertexDistance(&built.geometry, 0, 1));
-  EXPECT_EQ(angles[1].lengthB, vertexDistance(&built.geometry, 0, 2));
+  EXPECT_EQ(angles[0].shape.lengthA, vertexDistance(&built.geometry, 0, 1));
+  EXPECT_EQ(angles[1].shape.lengthB, vertexDistance(&built.geometry, 0, 2));
   // O enters S's list (first: S's own turn comes later), S does not enter O's.
   EXPECT_EQ(built.neighbours(3).front(), 0);
   EXPECT_EQ(built.neighbours(0), (std::vector<int32_t>{1, 2}));
@@ -51,8 +51,8 @@ TEST(ObtuseUnfoldingWalk, BentSurfaceStoresThePlaneDistance) {
   std::vector<AngleSides> angles = built.angles(0);
   ASSERT_EQ(angles.size(), 2u);
   EXPECT_EQ(angles[0].vertexB, 3);
-  EXPECT_NEAR(angles[0].lengthB, 2.07, 0.01);
-  EXPECT_EQ(angles[0].lengthB, angles[1].lengthA);
+  EXPECT_NEAR(angles[0].shape.lengthB, 2.07, 0.01);
+  EXPECT_EQ(angles[0].shape.lengthB, angles[1].shape.lengthA);
   EXPECT_NEAR(vertexDistance(&built.geometry, 0, 3), 1.9, 1e-12);
 }
 
@@ -136,12 +136,12 @@ UnfoldingResult walkCorner(const TestMesh& mesh, int32_t face, int32_t stepLimit
   AngleBuilder builder;
   EXPECT_TRUE(builderInit(&builder, &geometry));
   const Triangle& t = geometry.triangles[face];
-  builder.currentVertex = t.vertices[0];
-  builder.angleStart[t.vertices[0]] = 0;
+  builderBeginVertex(&builder, t.vertices[0]);
   EXPECT_LT(angleCosine(&geometry, t.vertices[0], t.vertices[1], t.vertices[2]), 0.0);
   UnfoldingResult result = splitObtuseAngle(&builder, face, t.vertices[0], t.vertices[1], t.vertices[2], stepLimit);
-  *recordsWritten = static_cast<int32_t>(builder.angles.size);
-  *neighboursWritten = static_cast<int32_t>(builder.neighbourLinks.size);
+  *recordsWritten = builderAngleCount(&builder);
+  *neighboursWritten = 0;
+  for (int32_t v = 0; v < geometry.vertexCount; ++v) *neighboursWritten += builderNeighbourCount(&builder, v);
   builderRelease(&builder);
   geometryRelease(&geometry);
   return result;

@@ -13,7 +13,7 @@ struct HeapHolder {
   explicit HeapHolder(int32_t vertexCount) {
     EXPECT_TRUE(heapCreate(&heap, vertexCount));
     heapReset(&heap);
-    for (int32_t v = 0; v < vertexCount; ++v) heap.positions[v] = -1;
+    for (int32_t v = 0; v < vertexCount; ++v) heapMarkNeverPushed(&heap, v);
   }
   ~HeapHolder() { heapDestroy(&heap); }
 };
@@ -36,8 +36,8 @@ TEST(TrialHeap, PushIntoEmptyHeapAndPopTheOnlyEntry) {
   EXPECT_EQ(held.heap.positions[1], 1);
   heapPop(&held.heap);
   EXPECT_EQ(held.heap.size, 0);
-  EXPECT_EQ(held.heap.positions[1], 0);
-  EXPECT_EQ(held.heap.positions[0], -1);
+  EXPECT_EQ(held.heap.positions[1], HEAP_REMOVED);
+  EXPECT_EQ(held.heap.positions[0], HEAP_NEVER_PUSHED);
 }
 
 TEST(TrialHeap, EqualKeysKeepTheirPlaces) {
@@ -58,7 +58,7 @@ TEST(TrialHeap, EqualKeysKeepTheirPlaces) {
   heapPop(&heap);           // vertex 3 moves to slot 1 and stays there
   expectConsistent(heap);
   EXPECT_EQ(heap.entries[1].vertex, 3);
-  EXPECT_EQ(heap.positions[0], 0);
+  EXPECT_EQ(heap.positions[0], HEAP_REMOVED);
 }
 
 TEST(TrialHeap, LeftChildIsPromotedBetweenEqualChildren) {
@@ -102,7 +102,7 @@ TEST(TrialHeap, DrainYieldsNonDecreasingKeys) {
     heapPop(&held.heap);
     expectConsistent(held.heap);
   }
-  for (int32_t v = 0; v < n; ++v) EXPECT_EQ(held.heap.positions[v], 0);
+  for (int32_t v = 0; v < n; ++v) EXPECT_EQ(held.heap.positions[v], HEAP_REMOVED);
 }
 
 TEST(TrialHeap, KeysAtOrBelowTheSentinelNeverEnterSlotZero) {
@@ -144,7 +144,7 @@ TEST(TrialHeap, ResetEmptiesButLeavesPositions) {
   heapReset(&held.heap);
   EXPECT_EQ(held.heap.size, 0);
   EXPECT_EQ(held.heap.entries[0].key, HEAP_SENTINEL);
-  EXPECT_EQ(held.heap.positions[0], 0);
+  EXPECT_EQ(held.heap.positions[0], HEAP_REMOVED);
   EXPECT_EQ(held.heap.positions[1], 1);
 }
 

@@ -43,7 +43,8 @@
 %! expect_rejected (@() meshdist ('init', F, x, y), 'meshdist:badArgumentCount', 'init takes 5 inputs, not 4');
 %! expect_rejected (@() meshdist ('init', F, x, y, z, z), 'meshdist:badArgumentCount', 'init takes 5 inputs, not 6');
 %! expect_rejected (@() meshdist ('march', h), 'meshdist:badArgumentCount', 'march takes 3 inputs, not 2');
-%! expect_rejected (@() meshdist ('march', h, 1, 1), 'meshdist:badArgumentCount', 'march takes 3 inputs');
+%! ## Inputs after the third are name-value options.
+%! expect_rejected (@() meshdist ('march', h, 1, 1), 'meshdist:badOption', 'march: argument 4 must be an option name');
 %! expect_rejected (@() meshdist ('deinit'), 'meshdist:badArgumentCount', 'deinit takes 2 inputs, not 1');
 %! expect_rejected (@() meshdist ('deinit', h, h), 'meshdist:badArgumentCount', 'deinit takes 2 inputs');
 

@@ -12,9 +12,44 @@
 #include "trial_heap.h"
 
 #include "march_runners.h"
+#include "reference_fast_marching.h"
 #include "mesh_cases.h"
 
 namespace {
+
+// Worked records: the coefficients of the core (derived from the record's
+// shape when an update is due) and of the reference (kept with the record).
+TEST(CoreMatchesReferenceCoefficients, WorkedRecords) {
+  struct Case {
+    double cosine, lengthA, lengthB;
+    double sineSquared, slopeA, slopeB, lengthASquared, lengthBSquared, quadA, quadB, offsetA, offsetB;
+  };
+  const double l = 1.5;
+  const Case cases[] = {
+      {0.5, 3, 3, 0.75, -1, -1, 9, 9, 1, 1, -6.75, -6.75},  // equilateral corner
+      {0.5, l, l, 0.75, -1, -1, l * l, l * l, 1, 1, -0.75 * l * l, -0.75 * l * l},
+      {0.0, 1, 1, 1, -2, -2, 1, 1, 2, 2, -1, -1},  // right-angled corner
+      {0.5, 1, 2, 0.75, -1.5, 0, 1, 4, 0.75, 3, -0.75, -3},
+  };
+  for (const Case& c : cases) {
+    const AngleCoefficients core = angleShapeCoefficients(AngleShape{c.cosine, c.lengthA, c.lengthB});
+    reference::Angle r;
+    r.cosine = c.cosine;
+    r.lengthA = c.lengthA;
+    r.lengthB = c.lengthB;
+    reference::computeAngleCoefficients(&r);
+    EXPECT_EQ(r.sineSquared, c.sineSquared);
+    EXPECT_EQ(r.lengthASquared, c.lengthASquared);
+    EXPECT_EQ(r.lengthBSquared, c.lengthBSquared);
+    const double expected[] = {c.slopeA, c.slopeB, c.quadA, c.quadB, c.offsetA, c.offsetB};
+    const double fromCore[] = {core.slopeA, core.slopeB, core.quadA, core.quadB, core.offsetA, core.offsetB};
+    const double fromReference[] = {r.slopeA, r.slopeB, r.quadA, r.quadB, r.offsetA, r.offsetB};
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(fromCore[k], expected[k]) << "core, coefficient " << k << ", cosine " << c.cosine;
+      EXPECT_EQ(fromReference[k], expected[k]) << "reference, coefficient " << k << ", cosine " << c.cosine;
+    }
+  }
+}
 
 std::vector<int32_t> sourcesFor(const TestMesh& mesh, uint64_t seed) {
   std::vector<int32_t> sources;
@@ -163,7 +198,6 @@ TEST(CoreMatchesReferenceStates, ConcurrentMarchesWithOwnWorkingStates) {
   for (size_t c = 0; c < initial.size(); ++c)
     threads.emplace_back([&, c] {
       for (int repeat = 0; repeat < 3; ++repeat) {
-        heapReset(&states[c].state.heap);
         propagateFront(core, &states[c].state, initial[c].data());
       }
     });

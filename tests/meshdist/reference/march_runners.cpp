@@ -18,11 +18,17 @@ bool coreMarches(const TestMesh& mesh, const DistanceColumns& initial, DistanceC
     return false;
   }
   distances->clear();
-  for (const std::vector<double>& column : initial) {
-    heapReset(&core->work.heap);
-    propagateFront(core, &core->work, column.data());
-    distances->emplace_back(core->work.distance, core->work.distance + mesh.vertexCount);
+  MarchState state;
+  if (!marchStateCreate(&state, mesh.vertexCount)) {
+    meshDestroy(core);
+    *failure = "no working state";
+    return false;
   }
+  for (const std::vector<double>& column : initial) {
+    propagateFront(core, &state, column.data());
+    distances->emplace_back(state.distance, state.distance + mesh.vertexCount);
+  }
+  marchStateDestroy(&state);
   meshDestroy(core);
   return true;
 }

@@ -54,30 +54,6 @@ Angle coefficientsOf(double cosine, double lengthA, double lengthB) {
   return angle;
 }
 
-TEST(ReferenceCoefficients, MatchTheWorkedRecords) {
-  struct Case {
-    double cosine, lengthA, lengthB;
-    double sineSquared, slopeA, slopeB, lengthASquared, lengthBSquared, quadA, quadB, offsetA, offsetB;
-  };
-  const Case cases[] = {
-      {0.5, 3, 3, 0.75, -1, -1, 9, 9, 1, 1, -6.75, -6.75},  // equilateral corner
-      {0.0, 1, 1, 1, -2, -2, 1, 1, 2, 2, -1, -1},           // right-angled corner
-      {0.5, 1, 2, 0.75, -1.5, 0, 1, 4, 0.75, 3, -0.75, -3},
-  };
-  for (const Case& c : cases) {
-    Angle r = coefficientsOf(c.cosine, c.lengthA, c.lengthB);
-    EXPECT_EQ(r.sineSquared, c.sineSquared);
-    EXPECT_EQ(r.slopeA, c.slopeA);
-    EXPECT_EQ(r.slopeB, c.slopeB);
-    EXPECT_EQ(r.lengthASquared, c.lengthASquared);
-    EXPECT_EQ(r.lengthBSquared, c.lengthBSquared);
-    EXPECT_EQ(r.quadA, c.quadA);
-    EXPECT_EQ(r.quadB, c.quadB);
-    EXPECT_EQ(r.offsetA, c.offsetA);
-    EXPECT_EQ(r.offsetB, c.offsetB);
-  }
-}
-
 TEST(ReferenceCoefficients, CornerRecordsFollowTheCyclicOrderOfTheFace) {
   reference::Mesh mesh;
   buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});

@@ -31,16 +31,15 @@
 #include <utility>
 #include <vector>
 
+#include "benchmark_meshes.h"
 #include "distance_maps.h"
 #include "front_propagation.h"
 #include "mesh.h"
-#include "test_meshes.h"
 
 namespace {
 
 constexpr int32_t MAP_COUNT = 64;
 constexpr double SPEED_UP_TARGET_PER_THREAD = 0.8;
-constexpr uint64_t GRID_SEED = 20261218;
 
 struct MeshCase {
   const char* name;
@@ -81,8 +80,7 @@ Mesh* fixtureMesh(int caseIndex, benchmark::State& state) {
   if (f.caseIndex == caseIndex) return f.mesh;
   fixtureRelease(f);
   const MeshCase& c = MESH_CASES[caseIndex];
-  const TestMesh source =
-      c.icosphereSubdivisions > 0 ? makeIcosphere(c.icosphereSubdivisions) : makeJitteredGrid(c.gridSide, 0.3, GRID_SEED);
+  const TestMesh source = makeBenchmarkMesh(c.icosphereSubdivisions, c.gridSide);
   MeshStatus status = MeshStatus::OK;
   f.mesh = meshCreate(source.x.data(), source.y.data(), source.z.data(), source.faces.data(), source.vertexCount,
                       source.faceCount, &status);

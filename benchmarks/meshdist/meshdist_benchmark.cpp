@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "benchmark_meshes.h"
 #include "front_propagation.h"
 #include "mesh.h"
-#include "test_meshes.h"
 #include "trial_heap.h"
 
 namespace {
@@ -41,7 +41,6 @@ constexpr double MARCH_TARGET_VERTICES_PER_SECOND = 6.0e6;
 constexpr double MARCH_TO_DIJKSTRA_TARGET = 2.0;
 constexpr double CONSTRUCT_TO_MARCH_TARGET = 3.0;
 constexpr double BYTES_PER_VERTEX_TARGET = 600.0;
-constexpr uint64_t GRID_SEED = 20261218;
 
 struct MeshCase {
   const char* name;
@@ -107,8 +106,7 @@ MeshFixture& fixtureFor(int caseIndex) {
   fixtureRelease(f);
   const MeshCase& c = MESH_CASES[caseIndex];
   f.caseIndex = caseIndex;
-  f.source = c.icosphereSubdivisions > 0 ? makeIcosphere(c.icosphereSubdivisions)
-                                         : makeJitteredGrid(c.gridSide, 0.3, GRID_SEED);
+  f.source = makeBenchmarkMesh(c.icosphereSubdivisions, c.gridSide);
   f.sourceVertex = sourceVertexOf(c);
   f.initialValues.assign(f.source.vertexCount, std::numeric_limits<double>::infinity());
   f.initialValues[f.sourceVertex] = 0.0;

@@ -126,3 +126,14 @@ TestMesh makeGadgetWithHub(int32_t hubFaces) {
   storeFaces(&mesh, faces);
   return mesh;
 }
+
+TestMesh makeSphereWithFlatCorner(int32_t face, double pull) {
+  TestMesh m = makeIcosphere(1);
+  const int32_t f = m.faceCount;
+  const int32_t o = m.faces[face], a = m.faces[f + face], b = m.faces[2 * f + face];
+  const double mx = (m.x[a] + m.x[b]) / 2, my = (m.y[a] + m.y[b]) / 2, mz = (m.z[a] + m.z[b]) / 2;
+  m.x[o] = mx + pull * (m.x[o] - mx);
+  m.y[o] = my + pull * (m.y[o] - my);
+  m.z[o] = mz + pull * (m.z[o] - mz);
+  return m;
+}

@@ -35,3 +35,9 @@ TestMesh makeDegenerateGadgets(int32_t copies);
 // so every step of the gadget's walk crosses an edge of a vertex of valence
 // about `hubFaces`.
 TestMesh makeGadgetWithHub(int32_t hubFaces);
+
+// The small icosphere with the first corner of face `face` pulled towards
+// the midpoint of its opposite edge, leaving `pull` of its distance: a
+// corner just short of 180 degrees whose walk laps the sphere for thousands
+// of steps before it splits.
+TestMesh makeSphereWithFlatCorner(int32_t face, double pull);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core_fixtures.h"
+#include "hostile_meshes.h"
 #include "obtuse_unfolding.h"
 
 namespace {
@@ -113,19 +114,6 @@ TEST(ObtuseUnfoldingWalk, NeighbourEnteredAgainWithoutSearch) {
   EXPECT_EQ(built.angles(0).size(), 4u);
 }
 
-// The small icosphere with one corner of face `face` pulled onto its opposite
-// edge: exactly onto the midpoint (pull 0) or within `pull` of it.
-TestMesh sphereWithFlatCorner(int32_t face, double pull) {
-  TestMesh m = makeIcosphere(1);
-  const int32_t f = m.faceCount;
-  const int32_t o = m.faces[face], a = m.faces[f + face], b = m.faces[2 * f + face];
-  const double mx = (m.x[a] + m.x[b]) / 2, my = (m.y[a] + m.y[b]) / 2, mz = (m.z[a] + m.z[b]) / 2;
-  m.x[o] = mx + pull * (m.x[o] - mx);
-  m.y[o] = my + pull * (m.y[o] - my);
-  m.z[o] = mz + pull * (m.z[o] - mz);
-  return m;
-}
-
 // Runs the walk of the corner of `face` at its first vertex on a fresh builder.
 UnfoldingResult walkCorner(const TestMesh& mesh, int32_t face, int32_t stepLimit, int32_t* recordsWritten,
                            int32_t* neighboursWritten) {
@@ -149,7 +137,7 @@ UnfoldingResult walkCorner(const TestMesh& mesh, int32_t face, int32_t stepLimit
 
 TEST(ObtuseUnfoldingWalk, FlatCornerOnAClosedMeshEndsAtOnce) {
   // g is 0 or not a number: without this end the walk would circle for ever.
-  TestMesh mesh = sphereWithFlatCorner(2, 0.0);
+  TestMesh mesh = makeSphereWithFlatCorner(2, 0.0);
   int32_t records = -1, neighbours = -1;
   UnfoldingResult result = walkCorner(mesh, 2, MAX_UNFOLDING_STEPS, &records, &neighbours);
   EXPECT_EQ(result.outcome, UnfoldingOutcome::DEGENERATE_CORNER);
@@ -165,7 +153,7 @@ TEST(ObtuseUnfoldingWalk, FlatCornerOnAClosedMeshEndsAtOnce) {
 TEST(ObtuseUnfoldingWalk, StepLimitEndsALongWalkWithoutRecords) {
   // A corner 1e-8 radians short of 180 degrees: the walk laps the sphere
   // for tens of thousands of steps before a candidate falls into the wedge.
-  TestMesh mesh = sphereWithFlatCorner(15, 3e-9);
+  TestMesh mesh = makeSphereWithFlatCorner(15, 3e-9);
   int32_t records = -1, neighbours = -1;
   UnfoldingResult full = walkCorner(mesh, 15, MAX_UNFOLDING_STEPS, &records, &neighbours);
   EXPECT_EQ(full.outcome, UnfoldingOutcome::SPLIT);

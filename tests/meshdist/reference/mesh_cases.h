@@ -30,12 +30,6 @@ std::vector<NamedMesh> comparisonMeshes();
 // the first's.
 TestMesh meshesSideBySide(const TestMesh& first, const TestMesh& second);
 
-// The small icosphere with the first corner of face `face` pulled towards
-// the midpoint of its opposite edge, leaving `pull` of its distance: a
-// corner just short of 180 degrees whose walk laps the sphere for thousands
-// of steps before it splits.
-TestMesh makeSphereWithFlatCorner(int32_t face, double pull);
-
 // A small random mesh of one of several messy kinds, reproducible from its seed.
 NamedMesh randomMessyMesh(uint64_t seed);
 

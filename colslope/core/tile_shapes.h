@@ -35,6 +35,11 @@ constexpr int64_t COLUMN_BLOCK_TILES = BROADCAST_PANEL_DOUBLES / (TILE_WIDTH * D
 constexpr int64_t COLUMN_BLOCK = COLUMN_BLOCK_TILES * TILE_WIDTH;
 static_assert(COLUMN_BLOCK_TILES >= 2, "column blocks too short for the panel size");
 
+// Work units a team cuts each pass into, per thread, and the shortest side
+// (rows or columns) a unit is cut to for that (see chooseUnitGrid).
+constexpr int64_t UNITS_PER_THREAD = 4;
+constexpr int64_t MIN_UNIT_SIDE = ROW_GROUP_TILES * TILE_ROWS;
+
 // Up to SWEEP_MAX_ROWS rows one thread runs both passes as one sweep over
 // blocks of columns of about SWEEP_BLOCK_BYTES of residual, which stay in the
 // caches between the two halves of the sweep.

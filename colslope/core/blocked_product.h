@@ -264,7 +264,7 @@ void multiplyScalar(const Pass& pass, int64_t r0, int64_t r1, int64_t c0, int64_
 // With wholeColumns the pass finishes each block's columns (the weights) while
 // they are still in cache.
 template <class Pass>
-void multiplyShare(const Pass& pass, double* panels, int64_t r0, int64_t r1, int64_t c0,
+void multiplyUnit(const Pass& pass, double* panels, int64_t r0, int64_t r1, int64_t c0,
                    int64_t c1, bool wholeColumns) {
   for (int64_t b0 = c0; b0 < c1; b0 += COLUMN_BLOCK) {
     const int64_t b1 = minLength(c1, b0 + COLUMN_BLOCK);
@@ -355,7 +355,7 @@ void runShare(const KernelPanels& panels, const Pass& pass, int me, int team) {
         ru == grid.rowUnits - 1 ? pass.rows : rowTiles * (ru + 1) / grid.rowUnits * TILE_ROWS;
     const int64_t c0 = colTiles * cu / grid.colUnits * TILE_WIDTH;
     const int64_t c1 = minLength(pass.columns, colTiles * (cu + 1) / grid.colUnits * TILE_WIDTH);
-    if (c0 < c1) multiplyShare(pass, myPanels, r0, r1, c0, c1, wholeColumns);
+    if (c0 < c1) multiplyUnit(pass, myPanels, r0, r1, c0, c1, wholeColumns);
   }
   if (!wholeColumns) {
     // Columns split over several units are finished once all are done.

@@ -81,13 +81,12 @@ std::unique_ptr<double[]> freshArray(int64_t count) {
   return std::unique_ptr<double[]>(new double[static_cast<size_t>(count > 0 ? count : 1)]);
 }
 
-// One call of colslope as the module makes it: zero-filled scratch from
-// calloc, the operand panels, both passes, release. With twoPasses the passes
+// One call of colslope as the module makes it: its scratch, the operand
+// panels, both passes, release. With twoPasses the passes
 // run one after the other even where the module sweeps once (small M).
 void runColslope(const Problem& p, double* s, bool twoPasses) {
-  double* weights = static_cast<double*>(std::calloc(static_cast<size_t>(p.n) + 1, sizeof(double)));
-  double* residual =
-      static_cast<double*>(std::calloc(static_cast<size_t>(p.m * p.n) + 1, sizeof(double)));
+  double* weights = scratchObtain(static_cast<size_t>(p.n) + 1);
+  double* residual = scratchObtain(static_cast<size_t>(p.m * p.n) + 1);
   KernelPanels panels;
   if (!kernelPanelsCreate(&panels)) std::abort();
   if (twoPasses) {
@@ -98,8 +97,8 @@ void runColslope(const Problem& p, double* s, bool twoPasses) {
     computeColslope(panels, residual, weights, s, p.m, p.n, p.a.data(), p.b.data(), p.c.data());
   }
   kernelPanelsDestroy(&panels);
-  std::free(residual);
-  std::free(weights);
+  scratchRelease(residual);
+  scratchRelease(weights);
 }
 
 void runHostExpression(const Problem& p, double* s, bool productsOnly) {

@@ -11,6 +11,7 @@
 // KernelPanels created picks the best one the running processor supports.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct KernelVariant;
@@ -23,6 +24,15 @@ struct KernelPanels {
   int threads = 0;
   const KernelVariant* variant = nullptr;
 };
+
+// Scratch memory of a call: count doubles from the heap, aligned to a cache
+// line and not zero-filled, or nullptr when they cannot be obtained (also for
+// count 0). Blocks of a large page or more are aligned to one and asked for in
+// large pages where the system offers them (Linux's transparent huge pages):
+// a call writes its fresh scratch once, and in 4 KB pages every page's first
+// touch is a fault of its own.
+double* scratchObtain(size_t count);
+void scratchRelease(double* scratch);
 
 // Obtains the panels for omp_get_max_threads() threads; false (and nothing
 // held) when the memory cannot be obtained.

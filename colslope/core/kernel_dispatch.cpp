@@ -3,7 +3,12 @@
 #include <omp.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "colslope_kernels.h"
 #include "kernel_variants.h"
@@ -70,22 +75,38 @@ bool kernelVariantForce(KernelVariantId id) {
 
 const char* kernelVariantName() { return currentVariant()->name; }
 
+// The large page of x86-64 Linux; elsewhere the alignment is harmless.
+constexpr size_t LARGE_PAGE_BYTES = size_t{2} << 20;
+constexpr size_t CACHE_LINE_BYTES = 64;
+
+double* scratchObtain(size_t count) {
+  if (count == 0 || count > SIZE_MAX / sizeof(double)) return nullptr;
+  const size_t bytes = count * sizeof(double);
+  const bool large = bytes >= LARGE_PAGE_BYTES;
+  void* p = nullptr;
+  if (posix_memalign(&p, large ? LARGE_PAGE_BYTES : CACHE_LINE_BYTES, bytes) != 0) return nullptr;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Only a hint: where large pages are off or none is free, 4 KB pages serve.
+  if (large) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return static_cast<double*>(p);
+}
+
+void scratchRelease(double* scratch) { std::free(scratch); }
+
 bool kernelPanelsCreate(KernelPanels* panels) {
   const KernelVariant* variant = currentVariant();
   const int threads = omp_get_max_threads() > 0 ? omp_get_max_threads() : 1;
-  const size_t bytes = static_cast<size_t>(variant->panelDoublesPerThread) * sizeof(double) *
-                       static_cast<size_t>(threads);
-  // Whole cache lines, aligned to one.
-  void* data = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+  double* data = scratchObtain(static_cast<size_t>(variant->panelDoublesPerThread) *
+                               static_cast<size_t>(threads));
   *panels = KernelPanels{};
   if (data == nullptr) return false;
-  *panels = KernelPanels{static_cast<double*>(data), variant->panelDoublesPerThread, threads,
-                         variant};
+  *panels = KernelPanels{data, variant->panelDoublesPerThread, threads, variant};
   return true;
 }
 
 void kernelPanelsDestroy(KernelPanels* panels) {
-  std::free(panels->data);
+  scratchRelease(panels->data);
   *panels = KernelPanels{};
 }
 

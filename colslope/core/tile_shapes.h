@@ -27,13 +27,21 @@ constexpr int64_t DEPTH_BLOCK = 256;
 // so that the copy reads long runs of each matrix column.
 constexpr int ROW_GROUP_TILES = 6;
 
-// Column tiles whose broadcast operand is packed together: their panels
-// (about 256 KB) and one row group's stay in a 512 KB second-level cache
-// while the tiles of the block run.
-constexpr int64_t BROADCAST_PANEL_DOUBLES = 256 * 1024 / 8;
+// Column tiles whose broadcast operand is packed together (about 1 MB of
+// panels, in the second- or last-level cache): each row group's streamed
+// panels are copied once per block and stay in the second-level cache, while
+// one tile's broadcast panel at a time comes up to the first. Longer blocks
+// copy the streamed operand less often; that copy reads a few lines of every
+// column of a matrix that does not fit the caches, so it waits on memory.
+constexpr int64_t BROADCAST_PANEL_DOUBLES = 1024 * 1024 / 8;
 constexpr int64_t COLUMN_BLOCK_TILES = BROADCAST_PANEL_DOUBLES / (TILE_WIDTH * DEPTH_BLOCK);
 constexpr int64_t COLUMN_BLOCK = COLUMN_BLOCK_TILES * TILE_WIDTH;
 static_assert(COLUMN_BLOCK_TILES >= 2, "column blocks too short for the panel size");
+
+// Work units a team cuts each pass into, per thread, and the shortest side
+// (rows or columns) a unit is cut to for that (see chooseUnitGrid).
+constexpr int64_t UNITS_PER_THREAD = 4;
+constexpr int64_t MIN_UNIT_SIDE = ROW_GROUP_TILES * TILE_ROWS;
 
 // Up to SWEEP_MAX_ROWS rows one thread runs both passes as one sweep over
 // blocks of columns of about SWEEP_BLOCK_BYTES of residual, which stay in the

@@ -2,7 +2,6 @@
 // C of the sum of the column norms of C*A - B. Checks and converts the
 // arguments, owns the per-call scratch arrays and runs the two passes.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "colslope_kernels.h"
@@ -33,11 +32,11 @@ void requireRealFullDoubleMatrix(const mxArray* x, const char* name, const char*
 
 unsigned long long asCount(size_t x) { return static_cast<unsigned long long>(x); }
 
-// Zero-filled array of count doubles, or nullptr when it cannot be obtained;
-// an empty array needs no memory at all.
-double* obtainZeros(size_t count, bool* failed) {
+// Scratch of count doubles, or nullptr when it cannot be obtained; an empty
+// array needs no memory at all.
+double* obtainScratch(size_t count, bool* failed) {
   if (count == 0) return nullptr;
-  double* p = static_cast<double*>(std::calloc(count, sizeof(double)));
+  double* p = scratchObtain(count);
   *failed = p == nullptr;
   return p;
 }
@@ -71,10 +70,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   // S goes to the host at once, so it is returned even when no output is asked for.
   // The host raises its own error (with no identifier) when S cannot be made:
-  // it is caught here and raised again as colslope's.
+  // it is caught here and raised again as colslope's. The gradient pass writes
+  // every element of S, so the host need not zero it first (on one thread).
   mxArray* result = nullptr;
   try {
-    result = mxCreateDoubleMatrix(m, m, mxREAL);
+    result = mxCreateUninitNumericMatrix(m, m, mxDOUBLE_CLASS, mxREAL);
   } catch (...) {
     result = nullptr;
   }
@@ -96,12 +96,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   KernelPanels panels;
   try {
     bool failed = false;
-    weights = obtainZeros(n, &failed);
+    weights = obtainScratch(n, &failed);
     if (failed) {
       missing = "the column weights";
     } else {
       // B exists with m*n elements, so the product cannot overflow.
-      residual = obtainZeros(m * n, &failed);
+      residual = obtainScratch(m * n, &failed);
       if (failed) missing = "the residual";
     }
     // The kernels' operand panels, a fixed amount per thread, from the heap:
@@ -116,8 +116,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     crashed = true;
   }
   kernelPanelsDestroy(&panels);
-  std::free(residual);
-  std::free(weights);
+  scratchRelease(residual);
+  scratchRelease(weights);
 
   if (missing != nullptr)
     mexErrMsgIdAndTxt("colslope:outOfMemory",

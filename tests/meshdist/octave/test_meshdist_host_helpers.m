@@ -17,15 +17,10 @@
 ## the file and line (`where`, e.g. 'bad.off:4') and matches `what`.
 %!function expect_bad_file (reader, name, text, where, what)
 %!  file = fixture (name, text);
-%!  try
-%!    reader (file);
-%!    error ('test:notRejected', '%s was accepted', name);
-%!  catch err
-%!    assert (err.identifier, 'meshdist:badMeshFile');
-%!    place = strrep (file, name, where);
-%!    assert (! isempty (strfind (err.message, [place ': '])), sprintf ('"%s" does not name %s', err.message, place));
-%!    assert (! isempty (regexp (err.message, what, 'once')), sprintf ('"%s" does not match "%s"', err.message, what));
-%!  end
+%!  err = assert_call_fails (@() reader (file), 'meshdist:badMeshFile');
+%!  place = strrep (file, name, where);
+%!  assert (! isempty (strfind (err.message, [place ': '])), sprintf ('"%s" does not name %s', err.message, place));
+%!  assert (! isempty (regexp (err.message, what, 'once')), sprintf ('"%s" does not match "%s"', err.message, what));
 %!endfunction
 
 ## ---- OFF

@@ -10,14 +10,9 @@
 ## Runs `call`, which must fail with `id` and a message matching `pattern`;
 ## then checks that a threaded march with targets on h still works.
 %!function expect_rejected (call, h, D, id, pattern)
-%!  try
-%!    call ();
-%!    error ('test:notRejected', 'the call was accepted; expected %s', id);
-%!  catch err
-%!    assert (err.identifier, id);
-%!    assert (! isempty (regexp (err.message, ['^meshdist: ' pattern], 'once')), ...
-%!            sprintf ('message "%s" does not match "%s"', err.message, pattern));
-%!  end
+%!  err = assert_call_fails (call, id);
+%!  assert (! isempty (regexp (err.message, ['^meshdist: ' pattern], 'once')), ...
+%!          sprintf ('message "%s" does not match "%s"', err.message, pattern));
 %!  assert (isequal (meshdist ('march', h, [1 7], 'Threads', 2, 'Targets', [3 1]), D([3 1], [1 7])));
 %!endfunction
 

@@ -38,14 +38,9 @@
 %!endfunction
 
 %!function expect_error (call, where, what)
-%!  try
-%!    call ();
-%!    error ('test:notRejected', 'accepted');
-%!  catch err
-%!    assert (err.identifier, 'meshdist:badMeshFile');
-%!    assert (! isempty (strfind (err.message, where)), sprintf ('"%s" does not name %s', err.message, where));
-%!    assert (! isempty (regexp (err.message, what, 'once')), sprintf ('"%s" does not match "%s"', err.message, what));
-%!  end
+%!  err = assert_call_fails (call, 'meshdist:badMeshFile');
+%!  assert (! isempty (strfind (err.message, where)), sprintf ('"%s" does not name %s', err.message, where));
+%!  assert (! isempty (regexp (err.message, what, 'once')), sprintf ('"%s" does not match "%s"', err.message, what));
 %!endfunction
 
 %!shared pyramid_F, pyramid_P

@@ -10,14 +10,9 @@
 ## identifier `id` and a message matching `pattern`; then checks that the
 ## module still builds and marches a mesh correctly.
 %!function expect_rejected (call, id, pattern)
-%!  try
-%!    call ();
-%!    error ('test:notRejected', 'the call was accepted; expected %s', id);
-%!  catch err
-%!    assert (err.identifier, id);
-%!    assert (! isempty (regexp (err.message, ['^meshdist: ' pattern], 'once')), ...
-%!            sprintf ('message "%s" does not match "%s"', err.message, pattern));
-%!  end
+%!  err = assert_call_fails (call, id);
+%!  assert (! isempty (regexp (err.message, ['^meshdist: ' pattern], 'once')), ...
+%!          sprintf ('message "%s" does not match "%s"', err.message, pattern));
 %!  [F, x, y, z] = square ();
 %!  h = meshdist ('init', F, x, y, z);
 %!  D = meshdist ('march', h, [1 4]);

@@ -2,12 +2,7 @@
 ## against the raw "march" calls on small meshes.
 
 %!function expect_error (call, id)
-%!  try
-%!    call ();
-%!    error ('test:notRejected', 'the call was accepted; expected %s', id);
-%!  catch err
-%!    assert (err.identifier, id);
-%!  end
+%!  assert_call_fails (call, id);
 %!endfunction
 
 %!shared F, x, y, z, V, full

@@ -5,6 +5,10 @@
 // count are left out, as a call never starts more threads than that).
 //   maps/<mesh>/threads:<n>     64 full maps (vertexCount rows each)
 //   targets/<mesh>/threads:<n>  the same 64 marches keeping 64 rows each
+//   pair/<mesh>/<kind>          one map from one source on the calling thread:
+//                               "near" keeps one target about 10 edge lengths
+//                               away (the march stops once it is accepted),
+//                               "full" the whole map
 //   bandwidth/threads:<n>       n threads summing a 1 GiB array: what the
 //                               memory delivers to that many threads
 // Each iteration is one marchDistanceMaps call; its wall time is the time
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -64,6 +69,7 @@ struct MeshFixture {
   std::vector<int32_t> sources;
   std::vector<int32_t> targets;
   std::vector<double> result;
+  double meanEdgeLength = 0;
 };
 
 MeshFixture& fixture() {
@@ -79,6 +85,15 @@ const Mesh* fixtureMesh(int caseIndex, benchmark::State& state) {
   fixtureRelease(f);
   const MeshCase& c = MESH_CASES[caseIndex];
   const TestMesh source = makeBenchmarkMesh(c.icosphereSubdivisions, c.gridSide);
+  double edgeSum = 0;
+  for (int32_t t = 0; t < source.faceCount; ++t) {
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t a = source.faces[static_cast<size_t>(k) * source.faceCount + t];
+      const int32_t b = source.faces[static_cast<size_t>((k + 1) % 3) * source.faceCount + t];
+      edgeSum += std::hypot(source.x[a] - source.x[b], source.y[a] - source.y[b], source.z[a] - source.z[b]);
+    }
+  }
+  f.meanEdgeLength = source.faceCount > 0 ? edgeSum / (3.0 * source.faceCount) : 0;
   MeshStatus status = MeshStatus::OK;
   f.mesh = buildMesh(meshInput(source), &status);
   if (!f.mesh) {
@@ -175,6 +190,45 @@ void benchMaps(benchmark::State& state, const char* kind, int caseIndex, int32_t
   if (figure.seconds == 0 || fastest < figure.seconds) figure.seconds = fastest;
 }
 
+// One source and, for "near", the vertex whose distance from it is closest
+// to 10 mean edge lengths.
+void benchPair(benchmark::State& state, int caseIndex, bool near) {
+  const Mesh* mesh = fixtureMesh(caseIndex, state);
+  if (!mesh) return;
+  MeshFixture& f = fixture();
+  const int32_t source = f.sources[0];
+  MapRequest request;
+  request.sources = &source;
+  request.mapCount = 1;
+  std::vector<double> full(static_cast<size_t>(meshVertexCount(*mesh)));
+  if (marchDistanceMaps(*mesh, request, full.data()) != MarchStatus::OK) {
+    state.SkipWithError("Out of memory for the working state");
+    return;
+  }
+  int32_t target = 0;
+  for (int32_t v = 0; v < meshVertexCount(*mesh); ++v) {
+    if (std::fabs(full[v] - 10 * f.meanEdgeLength) < std::fabs(full[target] - 10 * f.meanEdgeLength)) target = v;
+  }
+  if (near) {
+    request.onlyTargets = true;
+    request.targets = &target;
+    request.targetCount = 1;
+  }
+  std::vector<double> result(mapRowCount(*mesh, request));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = marchDistanceMaps(*mesh, request, result.data()) == MarchStatus::OK;
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!done) {
+      state.SkipWithError("Out of memory for the working state");
+      return;
+    }
+    benchmark::DoNotOptimize(result.data());
+  }
+  if (near && result[0] != full[target]) state.SkipWithError("the target's value differs from the full map's");
+  state.counters["edges"] = full[target] / f.meanEdgeLength;
+}
+
 std::vector<int32_t> threadCounts() {
   const int32_t processors = omp_get_num_procs();
   std::vector<int32_t> counts;
@@ -228,6 +282,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
       }
+    }
+  }
+  for (int i = 0; i < MESH_CASE_COUNT; ++i) {
+    for (bool near : {true, false}) {
+      const std::string name = std::string("pair/") + MESH_CASES[i].name + (near ? "/near" : "/full");
+      benchmark::RegisterBenchmark(name.c_str(), benchPair, i, near)->UseManualTime()->Unit(benchmark::kMicrosecond);
     }
   }
   benchmark::Initialize(&argc, argv);

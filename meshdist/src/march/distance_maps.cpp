@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "march/front_propagation.h"
@@ -22,26 +23,54 @@ MarchState obtainWorker(const Mesh& mesh, const MapRequest& request) {
 
 // Out of line, so that it stays checked in ThreadSanitizer builds, where the
 // function starting the team is not (see below).
-__attribute__((noinline)) void marchColumn(const Mesh* mesh, const MapRequest* request, MarchState* worker, size_t c,
-                                           double* result) {
+__attribute__((noinline)) void marchColumn(const Mesh* mesh, const MapRequest* request, const TargetWatch* watch,
+                                           MarchState* worker, size_t c, double* result) {
   const size_t vertexCount = static_cast<size_t>(mesh->vertexCount);
   const size_t rows = mapRowCount(*mesh, *request);
   double* resultColumn = result + c * rows;
   if (!request->onlyTargets) worker->distance = resultColumn;
   if (request->sources) {
-    propagateFrontFromVertex(mesh, worker, request->sources[c]);
+    propagateFrontFromVertex(mesh, worker, request->sources[c], watch);
   } else {
-    propagateFront(mesh, worker, request->initialValues + c * vertexCount);
+    propagateFront(mesh, worker, request->initialValues + c * vertexCount, watch);
   }
   if (request->onlyTargets) {
     for (size_t i = 0; i < request->targetCount; ++i) resultColumn[i] = worker->distance[request->targets[i]];
   }
 }
 
-MarchStatus marchOnCallingThread(const Mesh& mesh, const MapRequest& request, double* result) {
+// With targets, the flags every march of the request watches: one byte per
+// vertex for the whole request, read by every thread.
+struct WatchedTargets {
+  OwnedArray<uint8_t> flags;
+  TargetWatch watch;
+};
+
+bool obtainWatchedTargets(const Mesh& mesh, const MapRequest& request, WatchedTargets* watched) {
+  if (!request.onlyTargets) return true;
+  watched->flags = OwnedArray<uint8_t>::obtain(static_cast<size_t>(mesh.vertexCount));
+  if (!watched->flags) return false;
+  uint8_t* isTarget = &watched->flags[0];
+  std::fill(isTarget, isTarget + mesh.vertexCount, uint8_t{0});
+  int32_t distinct = 0;
+  for (size_t i = 0; i < request.targetCount; ++i) {
+    uint8_t& flag = isTarget[request.targets[i]];
+    distinct += flag == 0 ? 1 : 0;
+    flag = 1;
+  }
+  watched->watch = TargetWatch{isTarget, distinct};
+  return true;
+}
+
+const TargetWatch* watchOf(const MapRequest& request, const WatchedTargets& watched) {
+  return request.onlyTargets ? &watched.watch : nullptr;
+}
+
+MarchStatus marchOnCallingThread(const Mesh& mesh, const MapRequest& request, const TargetWatch* watch,
+                                 double* result) {
   MarchState worker = obtainWorker(mesh, request);
   if (!worker) return MarchStatus::OUT_OF_MEMORY;
-  for (size_t c = 0; c < request.mapCount; ++c) marchColumn(&mesh, &request, &worker, c, result);
+  for (size_t c = 0; c < request.mapCount; ++c) marchColumn(&mesh, &request, watch, &worker, c, result);
   return MarchStatus::OK;
 }
 
@@ -76,7 +105,8 @@ inline void teamOrderAcquire() {}
 // from a shared counter, so that a slow map does not hold up a block of
 // others.
 __attribute__((no_sanitize("thread"))) MarchStatus marchOnThreads(const Mesh& mesh, const MapRequest& request,
-                                                                 int32_t threads, double* result) {
+                                                                 const TargetWatch* watch, int32_t threads,
+                                                                 double* result) {
   const size_t columns = request.mapCount;
   OwnedArray<MarchState> workers = OwnedArray<MarchState>::obtain(static_cast<size_t>(threads));
   if (!workers) return MarchStatus::OUT_OF_MEMORY;
@@ -97,7 +127,7 @@ __attribute__((no_sanitize("thread"))) MarchStatus marchOnThreads(const Mesh& me
     MarchState worker = std::move(workers[static_cast<size_t>(omp_get_thread_num())]);
     for (size_t c = nextColumn.fetch_add(1, std::memory_order_relaxed); c < columns;
          c = nextColumn.fetch_add(1, std::memory_order_relaxed)) {
-      marchColumn(shared, sharedRequest, &worker, c, result);
+      marchColumn(shared, sharedRequest, watch, &worker, c, result);
     }
     teamOrderRelease();
   }
@@ -123,9 +153,12 @@ int32_t mapThreadCount(const MapRequest& request) noexcept {
 
 MarchStatus marchDistanceMaps(const Mesh& mesh, const MapRequest& request, double* result) noexcept {
   if (mapRowCount(mesh, request) * request.mapCount == 0) return MarchStatus::OK;
+  WatchedTargets watched;
+  if (!obtainWatchedTargets(mesh, request, &watched)) return MarchStatus::OUT_OF_MEMORY;
+  const TargetWatch* watch = watchOf(request, watched);
   const int32_t threads = mapThreadCount(request);
-  if (threads <= 0) return marchOnCallingThread(mesh, request, result);
-  return marchOnThreads(mesh, request, threads, result);
+  if (threads <= 0) return marchOnCallingThread(mesh, request, watch, result);
+  return marchOnThreads(mesh, request, watch, threads, result);
 }
 
 }  // namespace meshdist

@@ -3,6 +3,24 @@
 #include "march/march_step.h"
 
 namespace meshdist {
+namespace {
+
+// Accepts vertices until the heap is empty, or until every watched vertex
+// has been accepted.
+void advanceFront(const Mesh* mesh, MarchState* state, const TargetWatch* watch) {
+  if (watch == nullptr) {
+    while (state->heap.size != 0) acceptFrontVertex(mesh, state);
+    return;
+  }
+  int32_t waiting = watch->count;
+  while (waiting != 0 && state->heap.size != 0) {
+    const int32_t accepted = state->heap.entries[1].vertex;
+    acceptFrontVertex(mesh, state);
+    if (watch->isTarget[accepted]) --waiting;
+  }
+}
+
+}  // namespace
 
 void seedFront(const Mesh* mesh, MarchState* state, const double* initialValues) {
   double* distance = state->distance;
@@ -20,12 +38,12 @@ void seedFront(const Mesh* mesh, MarchState* state, const double* initialValues)
   }
 }
 
-void propagateFront(const Mesh* mesh, MarchState* state, const double* initialValues) {
+void propagateFront(const Mesh* mesh, MarchState* state, const double* initialValues, const TargetWatch* watch) {
   seedFront(mesh, state, initialValues);
-  while (state->heap.size != 0) acceptFrontVertex(mesh, state);
+  advanceFront(mesh, state, watch);
 }
 
-void propagateFrontFromVertex(const Mesh* mesh, MarchState* state, int32_t source) {
+void propagateFrontFromVertex(const Mesh* mesh, MarchState* state, int32_t source, const TargetWatch* watch) {
   double* distance = state->distance;
   TrialHeap* heap = &state->heap;
   heapReset(heap);
@@ -35,7 +53,7 @@ void propagateFrontFromVertex(const Mesh* mesh, MarchState* state, int32_t sourc
   }
   distance[source] = 0.0;
   heapPush(heap, 0.0, source, mesh->streamStart[source]);
-  while (heap->size != 0) acceptFrontVertex(mesh, state);
+  advanceFront(mesh, state, watch);
 }
 
 }  // namespace meshdist

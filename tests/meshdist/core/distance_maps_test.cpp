@@ -143,11 +143,12 @@ TEST(DistanceMaps, WorkingStateThatCannotBeObtainedReleasesEverything) {
   for (const Case& c : {Case{0, false}, Case{0, true}, Case{3, false}, Case{3, true}, Case{8, true}, Case{1000, false}}) {
     const MapRequest request = requestFor(maps, c.threads, c.withTargets ? &targets : nullptr);
     // A heap is two blocks and a target column one; a team also needs the
-    // list of its states.
+    // list of its states, and targets one block of flags for the request.
     const int64_t team = std::min<int64_t>({c.threads, static_cast<int64_t>(request.mapCount), processors});
     EXPECT_EQ(mapThreadCount(request), team);
     const int64_t perState = c.withTargets ? 3 : 2;
-    const int64_t allocations = c.threads == 0 ? perState : 1 + team * perState;
+    const int64_t watch = c.withTargets ? 1 : 0;
+    const int64_t allocations = watch + (c.threads == 0 ? perState : 1 + team * perState);
     std::vector<double> result(mapRowCount(*maps.mesh, request) * request.mapCount);
     for (int64_t successes = 0; successes < allocations; ++successes) {
       coreFailAllocationsAfter(successes);

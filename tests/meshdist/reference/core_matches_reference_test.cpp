@@ -122,6 +122,61 @@ INSTANTIATE_TEST_SUITE_P(Meshes, CoreMatchesReference, ::testing::Range<size_t>(
                            return std::to_string(info.param) + "_" + name;
                          });
 
+// With targets a march stops once every target has left the heap. Every
+// target row must still be the full march's, bit for bit: targets next to
+// the sources, the farthest vertex each map reaches, vertices never reached,
+// repeats, and every vertex.
+std::vector<std::vector<int32_t>> targetSetsFor(const TestMesh& mesh, const DistanceColumns& full) {
+  std::vector<int32_t> near = sourcesFor(mesh, 7);
+  if (mesh.faceCount > 0) {
+    for (int32_t k = 0; k < 3; ++k) near.push_back(mesh.faces[static_cast<size_t>(k) * mesh.faceCount]);
+  }
+  std::vector<int32_t> far, unreached;
+  for (const std::vector<double>& column : full) {
+    int32_t farthest = -1;
+    for (int32_t v = 0; v < mesh.vertexCount; ++v) {
+      if (!(column[v] < FAR_DISTANCE)) {
+        if (unreached.size() < 4) unreached.push_back(v);
+      } else if (farthest < 0 || column[v] > column[farthest]) {
+        farthest = v;
+      }
+    }
+    if (farthest >= 0) far.push_back(farthest);
+  }
+  std::vector<int32_t> repeated = far;
+  repeated.insert(repeated.end(), near.begin(), near.end());
+  repeated.insert(repeated.end(), far.rbegin(), far.rend());
+  std::vector<int32_t> withUnreached = unreached;
+  withUnreached.insert(withUnreached.end(), near.begin(), near.end());
+  std::vector<int32_t> every;
+  for (int32_t v = mesh.vertexCount - 1; v >= 0; --v) every.push_back(v);
+  return {near, far, withUnreached, repeated, every};
+}
+
+TEST_P(CoreMatchesReference, TargetRowsAreTheFullMarchsRows) {
+  static const std::vector<NamedMesh> meshes = comparisonMeshes();
+  const NamedMesh& named = meshes.at(GetParam());
+  if (named.mesh.vertexCount == 0) return;
+  const DistanceColumns initial = allColumns(named.mesh, 1000 + GetParam());
+  DistanceColumns full;
+  std::string failure;
+  ASSERT_TRUE(coreMarches(named.mesh, initial, &full, &failure)) << failure;
+  for (const std::vector<int32_t>& targets : targetSetsFor(named.mesh, full)) {
+    for (int32_t threads : {0, 3}) {
+      DistanceColumns rows;
+      ASSERT_TRUE(coreMarches(named.mesh, initial, &rows, &failure, &targets, threads)) << failure;
+      for (size_t c = 0; c < initial.size(); ++c) {
+        std::vector<double> expected;
+        for (int32_t t : targets) expected.push_back(full[c][t]);
+        std::string details;
+        EXPECT_EQ(countBitDifferences(rows[c], expected, &details), 0)
+            << named.name << ", column " << c << ", " << targets.size() << " targets, " << threads
+            << " threads\n" << details;
+      }
+    }
+  }
+}
+
 // A random face soup (kept by its seed) in which some unfolding walks never
 // end: their plane positions stay numbers, but no candidate ever splits the
 // corner. The core must stop them and agree with the reference, and the

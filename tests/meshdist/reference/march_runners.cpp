@@ -10,27 +10,33 @@
 // Through the public face: one call marching every column on the calling
 // thread, as the module's "march" does.
 bool coreMarches(const TestMesh& mesh, const DistanceColumns& initial, DistanceColumns* distances,
-                 std::string* failure) {
+                 std::string* failure, const std::vector<int32_t>* targets, int32_t threads) {
   meshdist::MeshStatus status = meshdist::MeshStatus::OK;
   meshdist::Owned<meshdist::Mesh> core = meshdist::buildMesh(meshInput(mesh), &status);
   if (!core) {
     *failure = meshdist::meshStatusText(status);
     return false;
   }
-  const size_t vertices = static_cast<size_t>(mesh.vertexCount);
   std::vector<double> columns;
   for (const std::vector<double>& column : initial) columns.insert(columns.end(), column.begin(), column.end());
   meshdist::MapRequest request;
   request.initialValues = columns.data();
   request.mapCount = initial.size();
-  std::vector<double> result(vertices * initial.size());
+  request.threadCount = threads;
+  if (targets) {
+    request.onlyTargets = true;
+    request.targets = targets->data();
+    request.targetCount = targets->size();
+  }
+  const size_t rows = meshdist::mapRowCount(*core, request);
+  std::vector<double> result(rows * initial.size());
   if (meshdist::marchDistanceMaps(*core, request, result.data()) != meshdist::MarchStatus::OK) {
     *failure = "no working state";
     return false;
   }
   distances->clear();
   for (size_t c = 0; c < initial.size(); ++c) {
-    distances->emplace_back(result.begin() + c * vertices, result.begin() + (c + 1) * vertices);
+    distances->emplace_back(result.begin() + c * rows, result.begin() + (c + 1) * rows);
   }
   return true;
 }

@@ -13,8 +13,9 @@ using DistanceColumns = std::vector<std::vector<double>>;
 
 // Builds the mesh with the core, runs every column, releases the mesh.
 // Returns false (with the core's reason in *failure) if the build failed.
+// With targets each column holds only their rows, in their order.
 bool coreMarches(const TestMesh& mesh, const DistanceColumns& initial, DistanceColumns* distances,
-                 std::string* failure);
+                 std::string* failure, const std::vector<int32_t>* targets = nullptr, int32_t threads = 0);
 
 DistanceColumns referenceMarches(const TestMesh& mesh, const DistanceColumns& initial,
                                  reference::BuildOptions options = reference::BuildOptions(),

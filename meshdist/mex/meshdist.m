@@ -34,6 +34,10 @@
 %   'Targets', t   D is numel(t)-by-K and holds only rows t of every map, in
 %                  the order given (1-based vertex numbers, repeats allowed):
 %                  D(:, k) of this call equals D(t, k) of the call without it.
+%                  Each map stops as soon as every target's distance is final
+%                  (a vertex's distance never changes once the front has
+%                  accepted it), so near targets cost only their
+%                  neighbourhood; the call holds one more byte per vertex.
 % First-order distances are not symmetric: the distance from a to b and
 % that from b to a differ slightly (by the scheme's error).
 %

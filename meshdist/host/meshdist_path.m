@@ -48,7 +48,7 @@ function [X, S, status] = meshdist_path (F, varargin)
   %   [F, P] = meshdist_read_mesh (meshdist_sample_mesh ());
   %   D = meshdist_distances (F, P, 1);
   %   [X, S, status] = meshdist_path (F, P, D, 1500);
-  %   len = sum (sqrt (sum (diff (X) .^ 2, 2)));   % close to D(1500)
+  %   len = sum (sqrt (sum (diff (X, 1, 1) .^ 2, 2)));   % close to D(1500)
   %
   % See also meshdist_path_between, meshdist_distances_from_points,
   % meshdist_distances.

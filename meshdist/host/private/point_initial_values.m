@@ -19,10 +19,17 @@ function D0 = point_initial_values (F, P, faces, B, each)
   values(at_corner & B == 1) = 0;
   column = repmat ((1:K)', 1, 3);
   if each
-    D0 = Inf (V, K);
-    % Repeated corners of a degenerate face keep their least value.
-    D0(:) = accumarray (corners(:) + V * (column(:) - 1), values(:), [V * K, 1], @min, Inf);
+    slots = corners(:) + V * (column(:) - 1);
+    count = V * K;
   else
-    D0 = accumarray (corners(:), values(:), [V, 1], @min, Inf);
+    slots = corners(:);
+    count = V;
   end
+  % The least value per vertex (repeated corners of a degenerate face, or
+  % several points); accumarray's own fill value is not used, as Octave 7
+  % fills with NaN under @min whatever is asked.
+  least = accumarray (slots, values(:), [count, 1], @min);
+  seeded = accumarray (slots, 1, [count, 1]) > 0;
+  least(~seeded) = Inf;
+  D0 = reshape (least, V, []);
 end

@@ -161,3 +161,119 @@
 %!   check_path (G, Q, M, X, S);
 %!   assert (any (strcmp (status, {'source', 'minimum', 'flat'})), status);
 %! end
+
+%!test
+%! ## Surface points as sources. A point at a corner has the vertex's own
+%! ## map, bit for bit; a point inside a face starts its corners at their
+%! ## straight-line distance and is within the scheme's error of the plane's
+%! ## distance everywhere; the 3-D form places the same point; 'Each' gives
+%! ## each point's map, and the map of several points is the nearest's
+%! ## within the scheme's error.
+%! f = 700;
+%! corner = F(f, 2);
+%! assert (isequal (meshdist_distances_from_points (F, P, [f 0 1 0]), meshdist_distances (F, P, corner)));
+%! points = [f, 0.2, 0.3, 0.5; 2000, 1/3, 1/3, 1/3; 2000, 0.5, 0.5, 0];
+%! M = meshdist_distances_from_points (F, P, points, 'Each', true);
+%! assert (size (M), [n * n, 3]);
+%! for k = 1:3
+%!   at = points(k, 2:4) * P(F(points(k, 1), :), :);
+%!   straight = sqrt (sum ((P - at) .^ 2, 2));
+%!   assert (M(F(points(k, 1), :), k), straight(F(points(k, 1), :)), 1e-15);
+%!   assert (all (M(:, k) >= straight - 1e-12) && max (M(:, k) - straight) < 0.03);
+%!   assert (isequal (M(:, k), meshdist_distances_from_points (F, P, points(k, :))));
+%!   M3 = meshdist_distances_from_points (F, P, [points(k, 1), at], 'Coordinates', 'cartesian');
+%!   assert (M3, M(:, k), 1e-14);
+%! end
+%! joint = meshdist_distances_from_points (F, P, points);
+%! assert (max (abs (joint - min (M, [], 2))) < mapError);
+%! assert (joint(F(f, :)), min (M(F(f, :), :), [], 2));
+
+%!test
+%! ## A path to a surface point: with the point as 'Sources' it ends on the
+%! ## point itself, without it at the lowest corner of the point's face.
+%! point = [700, 0.2, 0.3, 0.5];
+%! at = point(2:4) * P(F(700, :), :);
+%! M = meshdist_distances_from_points (F, P, point);
+%! [X, S, status] = meshdist_path (F, P, M, n * n, 'Sources', point);
+%! check_path (F, P, M, X, S);
+%! assert ({status, X(end, :), S(end, :)}, {'source', at, point});
+%! assert (path_length (X) <= norm (P(n * n, :) - at) + mapError);
+%! [X, S, status] = meshdist_path (F, P, M, n * n);
+%! [~, lowest] = min (M(F(700, :)));
+%! assert ({status, X(end, :)}, {'minimum', P(F(700, lowest), :)});
+%! ## A start in the source's face goes straight to it.
+%! [X, S, status] = meshdist_path (F, P, M, [700, 0.6, 0.2, 0.2], 'Sources', point);
+%! assert ({rows(X), status, X(end, :)}, {2, 'source', at});
+
+%!test
+%! ## The pair helper gives the path and distance of the full map, whichever
+%! ## ends are vertices or surface points, ordered from `from` to `to`.
+%! [G, x, y, z] = make_icosphere (4);
+%! Q = [x y z];
+%! pairs = {1, 500; 1, [2000, 0.2, 0.3, 0.5]; [100, 0.5, 0.5, 0], [3000, 0.1, 0.1, 0.8]; ...
+%!          [100, 0.5, 0.5, 0], 1200; 7, 7; [5, 0.2, 0.2, 0.6], [5, 0.6, 0.2, 0.2]};
+%! for k = 1:rows (pairs)
+%!   [from, to] = deal (pairs{k, :});
+%!   [X, d, S, status, marched] = meshdist_path_between (G, Q, from, to);
+%!   if isscalar (from)
+%!     M = meshdist_distances (G, Q, from);
+%!     sources = {};
+%!     first = Q(from, :);
+%!   else
+%!     M = meshdist_distances_from_points (G, Q, from);
+%!     sources = {'Sources', from};
+%!     first = from(2:4) * Q(G(from(1), :), :);
+%!   end
+%!   [Xfull, Sfull, statusFull] = meshdist_path (G, Q, M, to, sources{:});
+%!   assert ({X, S, status}, {flipud(Xfull), flipud(Sfull), statusFull});
+%!   assert (status, 'source');
+%!   assert (X(1, :), first, 1e-15);
+%!   if isscalar (to)
+%!     assert (d, M(to));
+%!   else
+%!     assert (d, to(2:4)(to(2:4) ~= 0) * M(G(to(1), to(2:4) ~= 0)));
+%!   end
+%!   assert (! marched.full);
+%! end
+
+%!test
+%! ## Bad points, bad maps and bad options, each refused with its identifier.
+%! [bad, good] = deal (-0.1, [700, 0.2, 0.3, 0.5]);
+%! at = good(2:4) * P(F(700, :), :);
+%! cases = {
+%!   @() meshdist_distances_from_points (F, P, [0, 0.2, 0.3, 0.5]),        'meshdist:badPoints', 'names face 0'
+%!   @() meshdist_distances_from_points (F, P, [rows(F) + 1, 1, 0, 0]),    'meshdist:badPoints', 'whole numbers in 1'
+%!   @() meshdist_distances_from_points (F, P, [1.5, 1, 0, 0]),            'meshdist:badPoints', 'names face 1.5'
+%!   @() meshdist_distances_from_points (F, P, [1, NaN, 0.5, 0.5]),        'meshdist:badPoints', 'not finite'
+%!   @() meshdist_distances_from_points (F, P, [1, Inf, 0, 0]),            'meshdist:badPoints', 'not finite'
+%!   @() meshdist_distances_from_points (F, P, [1, 0.3, 0.3, 0.3]),        'meshdist:badPoints', 'sum to 0\.89'
+%!   @() meshdist_distances_from_points (F, P, [1, 1.1, bad, 0]),          'meshdist:badPoints', 'outside face 1'
+%!   @() meshdist_distances_from_points (F, P, [1, 0.5, 0.5]),             'meshdist:badPoints', 'rows \[face b1 b2 b3\]'
+%!   @() meshdist_distances_from_points (F, P, []),                        'meshdist:badPoints', 'rows'
+%!   @() meshdist_distances_from_points (F, P, {good}),                    'meshdist:badPoints', 'rows'
+%!   @() meshdist_distances_from_points (F, P, [700, at + [0 0 1e-3]], 'Coordinates', 'cartesian'), 'meshdist:badPoints', 'away from the plane of face 700'
+%!   @() meshdist_distances_from_points (F, P, [700, at + [1 0 0]], 'Coordinates', 'cartesian'),    'meshdist:badPoints', 'outside face 700'
+%!   @() meshdist_distances_from_points (F, P, good, 'Coordinates', 'polar'), 'meshdist:badOption', 'Coordinates must be'
+%!   @() meshdist_distances_from_points (F, P, good, 'Each', 2),           'meshdist:badOption', 'Each must be'
+%!   @() meshdist_distances_from_points (F, P, good, 'Threads', 0),        'meshdist:badThreads', 'Threads must be'
+%!   @() meshdist_distances_from_points (F, P, good, 'Each'),              'meshdist:badArgumentCount', 'name-value pairs'
+%!   @() meshdist_distances_from_points (F, P),                            'meshdist:badArgumentCount', 'usage'
+%!   @() meshdist_path (F, P, D, 0),                                       'meshdist:badPoints', 'from must be a vertex number'
+%!   @() meshdist_path (F, P, D, n * n + 1),                               'meshdist:badPoints', 'from must be a vertex number'
+%!   @() meshdist_path (F, P, D, [1 2]),                                   'meshdist:badPoints', 'from must be rows'
+%!   @() meshdist_path (F, P, D, [good; good]),                            'meshdist:badPoints', 'from must be a vertex number or one'
+%!   @() meshdist_path (F, P, D, [1, 0.5, 0.6, 0]),                        'meshdist:badPoints', 'from row 1: the barycentric coordinates sum to 1.1'
+%!   @() meshdist_path (F, P, D(1:end - 1), 1),                            'meshdist:badValues', 'D must be one distance map'
+%!   @() meshdist_path (F, P, [D, D], 1),                                  'meshdist:badValues', 'D must be one distance map'
+%!   @() meshdist_path (F, P, [NaN; D(2:end)], 1),                         'meshdist:badValues', 'no NaN'
+%!   @() meshdist_path (F, P, D, 1, 'Sources', [0 1 0 0]),                 'meshdist:badPoints', 'Sources row 1 names face 0'
+%!   @() meshdist_path (F, P, D, 1, 'Speed', 1),                           'meshdist:badOption', 'unknown option'
+%!   @() meshdist_path (F, P, D),                                          'meshdist:badArgumentCount', 'usage'
+%!   @() meshdist_path_between (F, P, 1, [1, 2, 0, 0]),                    'meshdist:badPoints', 'to row 1'
+%!   @() meshdist_path_between (F, P, -1, 1),                              'meshdist:badPoints', 'from must be'
+%!   @() meshdist_path_between (F, P, 1, 2, 'Sources', good),              'meshdist:badOption', 'only option is Coordinates'
+%! };
+%! for k = 1:rows (cases)
+%!   err = assert_call_fails (cases{k, 1}, cases{k, 2});
+%!   assert (! isempty (regexp (err.message, cases{k, 3}, 'once')), sprintf ('case %d: "%s"', k, err.message));
+%! end

@@ -28,6 +28,15 @@
 %!    c = F(S(k + 1, 1), :);
 %!    a = P(c(1), :);  e1 = P(c(2), :) - a;  e2 = P(c(3), :) - a;
 %!    G = [e1; e2] * [e1; e2]';
+%!    if det (G) <= 1e-20 * G(1, 1) * G(2, 2)
+%!      % A face without area is a segment: the point lies on its longest side.
+%!      sides = [c(1) c(2); c(2) c(3); c(3) c(1)];
+%!      [~, s] = max (sum ((P(sides(:, 1), :) - P(sides(:, 2), :)) .^ 2, 2));
+%!      p = P(sides(s, 1), :);  q = P(sides(s, 2), :);
+%!      t = min (1, max (0, (X(k, :) - p) * (q - p)' / ((q - p) * (q - p)')));
+%!      assert (norm (p + t * (q - p) - X(k, :)) < 1e-9 * scale);
+%!      continue;
+%!    end
 %!    st = G \ ([e1; e2] * (X(k, :) - a)');
 %!    w = [1 - sum(st), st'];
 %!    assert (min (w) > -1e-9, sprintf ('point %d is outside face %d', k, S(k + 1, 1)));

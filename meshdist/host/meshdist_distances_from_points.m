@@ -29,7 +29,8 @@ function D = meshdist_distances_from_points (F, varargin)
   % meshdist:badThreads.
   %
   % Example:
-  %   [F, P] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   P = [x y z];
   %   points = [10, 1/3, 1/3, 1/3; 2000, 0.5, 0.5, 0];    % a face centre, an edge midpoint
   %   d = meshdist_distances_from_points (F, P, points);  % to the nearer of the two
   %   D = meshdist_distances_from_points (F, P, points, 'Each', true);   % V-by-2

@@ -45,7 +45,8 @@ function [X, S, status] = meshdist_path (F, varargin)
   % names no vertex, no face, or no point on its face), meshdist:badOption.
   %
   % Example:
-  %   [F, P] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   P = [x y z];
   %   D = meshdist_distances (F, P, 1);
   %   [X, S, status] = meshdist_path (F, P, D, 1500);
   %   len = sum (sqrt (sum (diff (X, 1, 1) .^ 2, 2)));   % close to D(1500)

@@ -37,7 +37,8 @@ function [X, d, S, status, marched] = meshdist_path_between (F, varargin)
   % and meshdist:badOption.
   %
   % Example:
-  %   [F, P] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   P = [x y z];
   %   [X, d, S, status] = meshdist_path_between (F, P, 1, [2000, 0.2, 0.3, 0.5]);
   %   len = sum (sqrt (sum (diff (X, 1, 1) .^ 2, 2)));   % close to d
   %

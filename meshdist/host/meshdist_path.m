@@ -35,6 +35,8 @@ function [X, S, status] = meshdist_path (F, varargin)
   %   'flat'       nothing around lowers the distance (a flat region)
   %   'unreached'  the start was never reached by the map (9999999 or more):
   %                the path is the start alone
+  %   'steps'      the bound on the steps was reached (a safeguard; no map
+  %                has been seen to need it)
   % 'Sources', points (rows like `from`, in the same form) are the surface
   % points the map was started from: in a face holding one of them the
   % path goes straight to the nearest, and ends there.

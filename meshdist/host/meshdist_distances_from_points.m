@@ -37,14 +37,8 @@ function D = meshdist_distances_from_points (F, varargin)
   %
   % See also meshdist_path, meshdist_path_between, meshdist_distance_to_set.
   caller = 'meshdist_distances_from_points';
-  usage = 'usage: D = meshdist_distances_from_points (F, x, y, z, points) or (F, P, points)';
-  if nargin < 3
-    error ('meshdist:badArgumentCount', usage);
-  end
-  [F, x, y, z, rest] = mesh_arguments (caller, [{F}, varargin]);
-  if isempty (rest)
-    error ('meshdist:badArgumentCount', usage);
-  end
+  [F, x, y, z, rest] = mesh_call_arguments (caller, ...
+      'usage: D = meshdist_distances_from_points (F, x, y, z, points) or (F, P, points)', [{F}, varargin], 1);
   P = [x, y, z];
   [each, cartesian, threads] = read_options (caller, rest(2:end));
   [faces, B] = surface_points (caller, 'points', rest{1}, F, P, cartesian);
@@ -60,17 +54,12 @@ function D = meshdist_distances_from_points (F, varargin)
 end
 
 function [each, cartesian, threads] = read_options (caller, options)
-  if mod (numel (options), 2) ~= 0
-    error ('meshdist:badArgumentCount', '%s: options come in name-value pairs', caller);
-  end
+  [names, values] = name_value_pairs (caller, options);
   each = false;
   cartesian = false;
   threads = 1;
-  for k = 1:2:numel (options)
-    [name, value] = deal (options{k}, options{k + 1});
-    if ~(ischar (name) && isrow (name))
-      error ('meshdist:badOption', '%s: option names must be text', caller);
-    end
+  for k = 1:numel (names)
+    [name, value] = deal (names{k}, values{k});
     switch lower (name)
       case 'each'
         if ~((islogical (value) || isnumeric (value)) && isscalar (value) && isreal (value) ...

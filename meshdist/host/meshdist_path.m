@@ -56,14 +56,8 @@ function [X, S, status] = meshdist_path (F, varargin)
   % See also meshdist_path_between, meshdist_distances_from_points,
   % meshdist_distances.
   caller = 'meshdist_path';
-  usage = 'usage: [X, S, status] = meshdist_path (F, x, y, z, D, from) or (F, P, D, from)';
-  if nargin < 4
-    error ('meshdist:badArgumentCount', usage);
-  end
-  [F, x, y, z, rest] = mesh_arguments (caller, [{F}, varargin]);
-  if numel (rest) < 2
-    error ('meshdist:badArgumentCount', usage);
-  end
+  [F, x, y, z, rest] = mesh_call_arguments (caller, ...
+      'usage: [X, S, status] = meshdist_path (F, x, y, z, D, from) or (F, P, D, from)', [{F}, varargin], 2);
   P = [x, y, z];
   V = numel (x);
   D = rest{1};
@@ -87,16 +81,11 @@ function [X, S, status] = meshdist_path (F, varargin)
 end
 
 function [cartesian, sources] = read_options (caller, options)
-  if mod (numel (options), 2) ~= 0
-    error ('meshdist:badArgumentCount', '%s: options come in name-value pairs', caller);
-  end
+  [names, values] = name_value_pairs (caller, options);
   cartesian = false;
   sources = [];
-  for k = 1:2:numel (options)
-    [name, value] = deal (options{k}, options{k + 1});
-    if ~(ischar (name) && isrow (name))
-      error ('meshdist:badOption', '%s: option names must be text', caller);
-    end
+  for k = 1:numel (names)
+    [name, value] = deal (names{k}, values{k});
     switch lower (name)
       case 'coordinates'
         cartesian = coordinates_option (caller, value);

@@ -44,14 +44,8 @@ function [X, d, S, status, marched] = meshdist_path_between (F, varargin)
   %
   % See also meshdist_path, meshdist_distances_from_points.
   caller = 'meshdist_path_between';
-  usage = 'usage: [X, d, S, status] = meshdist_path_between (F, x, y, z, from, to) or (F, P, from, to)';
-  if nargin < 4
-    error ('meshdist:badArgumentCount', usage);
-  end
-  [F, x, y, z, rest] = mesh_arguments (caller, [{F}, varargin]);
-  if numel (rest) < 2
-    error ('meshdist:badArgumentCount', usage);
-  end
+  [F, x, y, z, rest] = mesh_call_arguments (caller, ...
+      'usage: [X, d, S, status] = meshdist_path_between (F, x, y, z, from, to) or (F, P, from, to)', [{F}, varargin], 2);
   P = [x, y, z];
   V = numel (x);
   cartesian = read_options (caller, rest(3:end));
@@ -130,15 +124,10 @@ function [X, d, S, status] = lone_ends (P, fa, ba, va, fb, bb, vb, F)
 end
 
 function cartesian = read_options (caller, options)
-  if mod (numel (options), 2) ~= 0
-    error ('meshdist:badArgumentCount', '%s: options come in name-value pairs', caller);
-  end
+  [names, values] = name_value_pairs (caller, options);
   cartesian = false;
-  for k = 1:2:numel (options)
-    [name, value] = deal (options{k}, options{k + 1});
-    if ~(ischar (name) && isrow (name))
-      error ('meshdist:badOption', '%s: option names must be text', caller);
-    end
+  for k = 1:numel (names)
+    [name, value] = deal (names{k}, values{k});
     if ~strcmpi (name, 'coordinates')
       error ('meshdist:badOption', '%s: unknown option ''%s''; the only option is Coordinates', caller, name);
     end

@@ -210,6 +210,13 @@
 %! [X, S, status] = meshdist_path (F, P, M, n * n);
 %! [~, lowest] = min (M(F(700, :)));
 %! assert ({status, X(end, :)}, {'minimum', P(F(700, lowest), :)});
+%! ## The same path with both points as 3-D points on their faces (and an
+%! ## option name in another case).
+%! [X3, S3, status] = meshdist_path (F, P, M, [800, [0.3 0.3 0.4] * P(F(800, :), :)], ...
+%!                                   'sources', [700, at], 'COORDINATES', 'cartesian');
+%! [Xb, Sb] = meshdist_path (F, P, M, [800, 0.3, 0.3, 0.4], 'Sources', point);
+%! assert ({status, rows(X3)}, {'source', rows(Xb)});
+%! assert (X3, Xb, 1e-12);
 %! ## A start in the source's face goes straight to it.
 %! [X, S, status] = meshdist_path (F, P, M, [700, 0.6, 0.2, 0.2], 'Sources', point);
 %! assert ({rows(X), status, X(end, :)}, {2, 'source', at});

@@ -10,6 +10,11 @@
 %   meshdist_distance_matrix  - Geodesic distances among sample vertices (K-by-K), on every processor.
 %   meshdist_farthest_samples - Farthest-point sampling: each sample the vertex farthest from those before.
 %
+% Surface points and shortest paths
+%   meshdist_distances_from_points - Geodesic distance maps from points inside faces (face and barycentric coordinates).
+%   meshdist_path             - Shortest geodesic path: steepest descent of a distance map to its source.
+%   meshdist_path_between     - Geodesic path and distance between two points (vertices or surface points) in one call.
+%
 % Pictures
 %   meshdist_plot             - Draws a per-vertex value on a mesh: colour, shading, isolines, sources.
 %   meshdist_isolines         - Isolines (level curves) of a per-vertex value on a triangle mesh.

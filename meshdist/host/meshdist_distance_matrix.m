@@ -28,7 +28,8 @@ function D = meshdist_distance_matrix (F, varargin)
   % (a sample names no vertex), meshdist:badThreads.
   %
   % Example:
-  %   [F, P] = meshdist_read_mesh ('bumpy_torus.off');
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   P = [x y z];
   %   samples = meshdist_farthest_samples (F, P, 100);
   %   D = meshdist_distance_matrix (F, P, samples, 'Symmetric', true);
   %

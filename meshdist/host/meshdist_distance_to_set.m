@@ -17,7 +17,7 @@ function d = meshdist_distance_to_set (F, varargin)
   % meshdist:badFaceIndex, meshdist:badCoordinates, meshdist:badSources.
   %
   % Example:
-  %   [F, x, y, z] = meshdist_read_mesh ('bumpy_torus.off');
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
   %   d = meshdist_distance_to_set (F, [x y z], [1 500 1000]);
   %
   % See also meshdist_distances, meshdist.

@@ -23,7 +23,8 @@ function D = meshdist_distances (F, varargin)
   % meshdist itself (meshdist:badSources, meshdist:badInitialValues, ...).
   %
   % Example:
-  %   [F, P] = meshdist_read_mesh ('bumpy_torus.off');
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   P = [x y z];
   %   D = meshdist_distances (F, P, [1 100]);
   %
   % See also meshdist, meshdist_distance_to_set, meshdist_plot.

@@ -28,7 +28,8 @@ function [samples, d] = meshdist_farthest_samples (F, varargin)
   % vertex), meshdist:badThreads.
   %
   % Example:
-  %   [F, P] = meshdist_read_mesh ('bumpy_torus.off');
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   P = [x y z];
   %   samples = meshdist_farthest_samples (F, P, 50);
   %
   % See also meshdist, meshdist_distance_matrix, meshdist_distances.

@@ -15,6 +15,12 @@ function [X, Y, Z] = meshdist_isolines (F, varargin)
   % Errors: meshdist:badArgumentCount, meshdist:badFaces,
   % meshdist:badFaceIndex, meshdist:badCoordinates, meshdist:badValues.
   %
+  % Example:
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   d = meshdist_distances (F, [x y z], 1);
+  %   [X, Y, Z] = meshdist_isolines (F, [x y z], d, [0.5 1 1.5]);
+  %   plot3 (X(:), Y(:), Z(:));
+  %
   % See also meshdist_plot.
   usage = 'usage: [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels) or (F, P, u, levels)';
   if nargin < 4

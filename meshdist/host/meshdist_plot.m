@@ -45,7 +45,8 @@ function ax = meshdist_plot (F, varargin)
   % meshdist:badOption, meshdist:badSources.
   %
   % Example:
-  %   [F, P] = meshdist_read_mesh ('bumpy_torus.off');
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   P = [x y z];
   %   D = meshdist_distances (F, P, 1);
   %   meshdist_plot (F, P, D, 'Sources', 1, 'File', 'torus.png');
   %

@@ -11,6 +11,13 @@ function [F, x, y, z] = meshdist_read_obj (file)
   % matrix of 1-based vertex numbers, x, y, z are column vectors. A malformed
   % file raises meshdist:badMeshFile naming the file and the line.
   %
+  % Example:
+  %   file = [tempname() '.obj'];
+  %   fid = fopen (file, 'w');
+  %   fprintf (fid, 'v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n');
+  %   fclose (fid);
+  %   [F, x, y, z] = meshdist_read_obj (file)    % a square as two triangles
+  %
   % See also meshdist_read_mesh.
   reader = 'meshdist_read_obj';
   scan = scan_mesh_text (file, reader);

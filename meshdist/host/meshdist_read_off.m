@@ -12,6 +12,9 @@ function [F, x, y, z] = meshdist_read_off (file)
   % only) gives a 0-by-3 F. A malformed file raises meshdist:badMeshFile
   % naming the file and the line.
   %
+  % Example:
+  %   [F, x, y, z] = meshdist_read_off (meshdist_sample_mesh ());
+  %
   % See also meshdist_read_mesh.
   reader = 'meshdist_read_off';
   scan = scan_mesh_text (file, reader);

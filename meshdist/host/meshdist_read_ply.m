@@ -13,6 +13,16 @@ function [F, x, y, z] = meshdist_read_ply (file)
   % raises meshdist:badMeshFile naming the file and the line (ASCII and
   % the header) or the byte offset (binary).
   %
+  % Example:
+  %   file = [tempname() '.ply'];
+  %   fid = fopen (file, 'w');
+  %   fprintf (fid, ['ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n' ...
+  %                  'property float y\nproperty float z\nelement face 1\n' ...
+  %                  'property list uchar int vertex_indices\nend_header\n' ...
+  %                  '0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n']);
+  %   fclose (fid);
+  %   [F, x, y, z] = meshdist_read_ply (file)
+  %
   % See also meshdist_read_mesh.
   reader = 'meshdist_read_ply';
   bytes = read_mesh_file (file, reader);

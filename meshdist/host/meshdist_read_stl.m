@@ -14,6 +14,14 @@ function [F, x, y, z] = meshdist_read_stl (file)
   % malformed file raises meshdist:badMeshFile naming the file and the line
   % (ASCII) or the byte offset (binary).
   %
+  % Example:
+  %   file = [tempname() '.stl'];
+  %   fid = fopen (file, 'w');
+  %   fprintf (fid, ['solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n' ...
+  %                  'vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid t\n']);
+  %   fclose (fid);
+  %   [F, x, y, z] = meshdist_read_stl (file)
+  %
   % See also meshdist_read_mesh.
   reader = 'meshdist_read_stl';
   bytes = read_mesh_file (file, reader);

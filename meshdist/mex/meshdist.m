@@ -62,7 +62,7 @@
 %                              not be allocated
 %
 % Example:
-%   [F, x, y, z] = meshdist_read_mesh ('bumpy_torus.off');
+%   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
 %   h = meshdist ('init', int32 (F - 1), x, y, z);
 %   D = meshdist ('march', h, [1 17 250]);       % three maps
 %   d0 = Inf (numel (x), 1);  d0([1 500]) = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Octave package, installs it with pkg into a temporary prefix
 # (compiling both modules with the host's own mkoctfile), loads it in a
-# fresh session, and runs the README's blocks after its "pkg load" line.
+# fresh session, and runs the README's blocks and every help example after
+# its "pkg load" line.
 set -euo pipefail
 root="$1"
 work="$(mktemp -d)"
@@ -23,4 +24,7 @@ octave-cli --no-gui --norc --no-history --silent --eval "
   assert (! isempty (strfind (evalc ('lookfor geodesic'), 'meshdist_distances')));
   disp ('package installed and loaded');
 "
-bash "$root/tests/docs/check_readme_snippets.sh" "$root" package "$work/octave_packages"
+status=0
+bash "$root/tests/docs/check_readme_snippets.sh" "$root" package "$work/octave_packages" || status=1
+bash "$root/tests/docs/check_help_examples.sh" "$root" package "$work/octave_packages" || status=1
+exit $status

@@ -19,7 +19,8 @@ function D = meshdist_distances (F, varargin)
   % whatever happens. Any other name-value pair is passed on to "march".
   %
   % Errors: meshdist:badArgumentCount, meshdist:badFaces,
-  % meshdist:badFaceIndex, meshdist:badCoordinates, and the errors of
+  % meshdist:badFaceIndex, meshdist:badCoordinates (also for a NaN or Inf
+  % coordinate, naming the first such vertex), and the errors of
   % meshdist itself (meshdist:badSources, meshdist:badInitialValues, ...).
   %
   % Example:
@@ -28,14 +29,8 @@ function D = meshdist_distances (F, varargin)
   %   D = meshdist_distances (F, P, [1 100]);
   %
   % See also meshdist, meshdist_distance_to_set, meshdist_plot.
-  usage = 'usage: D = meshdist_distances (F, x, y, z, sources) or (F, P, sources)';
-  if nargin < 3
-    error ('meshdist:badArgumentCount', usage);
-  end
-  [F, x, y, z, rest] = mesh_arguments ('meshdist_distances', [{F}, varargin]);
-  if isempty (rest)
-    error ('meshdist:badArgumentCount', usage);
-  end
+  [F, x, y, z, rest] = mesh_call_arguments ('meshdist_distances', ...
+      'usage: D = meshdist_distances (F, x, y, z, sources) or (F, P, sources)', [{F}, varargin], 1);
   sources = rest{1};
   [chunkSize, marchOptions] = chunk_option ('meshdist_distances', rest(2:end), 64);
 

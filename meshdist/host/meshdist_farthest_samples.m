@@ -33,14 +33,8 @@ function [samples, d] = meshdist_farthest_samples (F, varargin)
   %   samples = meshdist_farthest_samples (F, P, 50);
   %
   % See also meshdist, meshdist_distance_matrix, meshdist_distances.
-  usage = 'usage: samples = meshdist_farthest_samples (F, x, y, z, k) or (F, P, k)';
-  if nargin < 3
-    error ('meshdist:badArgumentCount', usage);
-  end
-  [F, x, y, z, rest] = mesh_arguments ('meshdist_farthest_samples', [{F}, varargin]);
-  if isempty (rest)
-    error ('meshdist:badArgumentCount', usage);
-  end
+  [F, x, y, z, rest] = mesh_call_arguments ('meshdist_farthest_samples', ...
+      'usage: samples = meshdist_farthest_samples (F, x, y, z, k) or (F, P, k)', [{F}, varargin], 1);
   k = rest{1};
   V = numel (x);
   if ~(isnumeric (k) && isscalar (k) && isreal (k) && k >= 0 && k <= V && k == fix (k))

@@ -22,14 +22,8 @@ function [X, Y, Z] = meshdist_isolines (F, varargin)
   %   plot3 (X(:), Y(:), Z(:));
   %
   % See also meshdist_plot.
-  usage = 'usage: [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels) or (F, P, u, levels)';
-  if nargin < 4
-    error ('meshdist:badArgumentCount', usage);
-  end
-  [F, x, y, z, rest] = mesh_arguments ('meshdist_isolines', [{F}, varargin]);
-  if numel (rest) ~= 2
-    error ('meshdist:badArgumentCount', usage);
-  end
+  [F, x, y, z, rest] = mesh_call_arguments ('meshdist_isolines', ...
+      'usage: [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels) or (F, P, u, levels)', [{F}, varargin], 2, 2);
   [u, levels] = rest{:};
   if ~(isnumeric (u) && isreal (u) && numel (u) == numel (x))
     error ('meshdist:badValues', 'meshdist_isolines: u must hold one real value per vertex (%d)', numel (x));

@@ -37,7 +37,7 @@ export DEMO_OUTPUT_DIR="$root/build/demo"
 mkdir -p "$DEMO_OUTPUT_DIR"
 cd "$root"
 octave_args=(--no-gui --norc --path "$root/build/mex" --path "$root/meshdist/host" --path "$root/examples"
-             --eval "exit (demo_all ())")
+             --eval "exit (double (demo_all () > 0))")
 # Pictures are drawn with the host's OpenGL toolkit, which needs a display:
 # without one, a virtual display is started for the run.
 exec bash "$root/scripts/with_display.sh" octave "${octave_args[@]}"

@@ -13,7 +13,9 @@ function D = meshdist_distances (F, varargin)
   % source; or a V-row matrix of initial distances, one map per column.
   % D is V-by-K; 9999999 marks vertices the front never reached.
   %
-  % Many sources are marched in chunks of n columns (default 64): after the
+  % Many sources are marched in chunks of n columns (default 64; with
+  % 'Threads', t at least 8 per thread and a multiple of the threads that
+  % start, so the helper keeps the speed-up of the raw call): after the
   % first second, progress is printed at most once a second (a waitbar in
   % the GUI), and Ctrl-C stops the call between chunks. The mesh is released
   % whatever happens. Any other name-value pair is passed on to "march".
@@ -32,9 +34,28 @@ function D = meshdist_distances (F, varargin)
   [F, x, y, z, rest] = mesh_call_arguments ('meshdist_distances', ...
       'usage: D = meshdist_distances (F, x, y, z, sources) or (F, P, sources)', [{F}, varargin], 1);
   sources = rest{1};
-  [chunkSize, marchOptions] = chunk_option ('meshdist_distances', rest(2:end), 64);
+  [chunkSize, marchOptions] = chunk_option ('meshdist_distances', rest(2:end), []);
+  if isempty (chunkSize)
+    % Every chunk a whole number of rounds over the threads, and enough
+    % rounds that the ragged end of a chunk costs little.
+    threads = threads_option (marchOptions);
+    chunkSize = threads * max (8, ceil (64 / threads));
+  end
 
   handle = meshdist ('init', int32 (F - 1), x, y, z);
   releaser = onCleanup (@() meshdist ('deinit', handle));
   D = march_in_chunks (handle, sources, chunkSize, 'meshdist_distances', marchOptions);
+end
+
+function threads = threads_option (options)
+  % The thread count "march" will use: the last valid 'Threads' value (an
+  % invalid one is left for "march" to report), 1 without the option.
+  threads = 1;
+  for k = 1:2:numel (options) - 1
+    value = options{k + 1};
+    if strcmpi (options{k}, 'Threads') && isnumeric (value) && isscalar (value) && isreal (value) ...
+       && value >= 1 && value == fix (value)
+      threads = min (double (value), nproc ());
+    end
+  end
 end

@@ -1,5 +1,5 @@
 function [samples, d] = meshdist_farthest_samples (F, varargin)
-  % Farthest-point sampling of the vertices of a triangle mesh.
+  % Farthest-point sampling of the vertices of a triangle mesh by geodesic distance.
   %
   %   samples = meshdist_farthest_samples (F, x, y, z, k)
   %   samples = meshdist_farthest_samples (F, P, k)

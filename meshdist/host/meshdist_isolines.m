@@ -1,5 +1,5 @@
 function [X, Y, Z] = meshdist_isolines (F, varargin)
-  % Isolines (level curves) of a per-vertex value on a triangle mesh.
+  % Isolines (level curves) of a geodesic distance map or any per-vertex value on a triangle mesh.
   %
   %   [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels)
   %   [X, Y, Z] = meshdist_isolines (F, P, u, levels)

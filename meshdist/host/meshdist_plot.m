@@ -1,5 +1,5 @@
 function ax = meshdist_plot (F, varargin)
-  % Draws a per-vertex value on a triangle mesh: colour, shading, isolines, sources.
+  % Draws a geodesic distance map (or any per-vertex value) on a triangle mesh.
   %
   %   meshdist_plot (F, x, y, z, u)
   %   meshdist_plot (F, P, u)

@@ -21,7 +21,11 @@ octave-cli --no-gui --norc --no-history --silent --eval "
   assert (! isempty (strfind (text, 'meshdist:badHandle')), 'help meshdist lacks its errors');
   text = evalc ('help colslope');
   assert (! isempty (strfind (text, 'colslope:usage')), 'help colslope lacks its errors');
-  assert (! isempty (strfind (evalc ('lookfor geodesic'), 'meshdist_distances')));
+  found = evalc ('lookfor geodesic');
+  for name = {'meshdist_distances', 'meshdist_distance_to_set', 'meshdist_distance_matrix', ...
+              'meshdist_farthest_samples', 'meshdist_plot', 'meshdist_isolines'}
+    assert (! isempty (strfind (found, name{1})), 'lookfor geodesic misses %s', name{1});
+  end
   disp ('package installed and loaded');
 "
 status=0

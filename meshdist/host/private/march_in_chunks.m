@@ -37,10 +37,14 @@ function D = march_in_chunks (handle, sources, chunkSize, label, marchOptions)
     catch err
       rethrow_as_helper (err, label, first - 1);
     end
-    if first == 1
-      D = zeros (size (part, 1), count);
+    if numel (columns) == count
+      D = part;   % a single chunk is the result as it stands
+    else
+      if first == 1
+        D = zeros (size (part, 1), count);
+      end
+      D(:, columns) = part;
     end
-    D(:, columns) = part;
     p = work_progress (p, columns(end));
   end
   p = work_progress (p, 'close');

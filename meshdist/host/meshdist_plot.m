@@ -100,6 +100,9 @@ function ax = meshdist_plot (F, varargin)
   bar = frame_axes (ax, map, lo, hi, opts, hidden, numel (opts.sources), ~isempty (fig));
   fit_view (ax, bar, cam, [drawn; stars], place (P), stars, turned);
   if ~isempty (fig)
+    set (bar, 'position', [0.87 0.15 0.03 0.7]);   % the camera moved it
+  end
+  if ~isempty (fig)
     write_picture (fig, opts.file, turned);
   end
   if nargout == 0
@@ -548,6 +551,7 @@ function bar = frame_axes (ax, map, lo, hi, opts, hidden, count, own_figure)
     % stars and isolines may reach into the margin (no clipping).
     top = 0.97 - 0.06 * ~isempty (heading) - 0.04 * iscell (heading);
     set (ax, 'position', [0.03 0.03 0.80 top - 0.03]);
+    set (bar, 'position', [0.87 0.15 0.03 0.7]);
   end
 end
 

@@ -52,9 +52,11 @@ function [X, Y, Z] = meshdist_isolines (F, varargin)
       a = e;
       b = mod (e, 3) + 1;
       cuts = A(:, a) ~= A(:, b);
-      t = (level - W(cuts, a)) ./ (W(cuts, b) - W(cuts, a));
-      ia = G(cuts, a);
-      ib = G(cuts, b);
+      % Each edge cut from its lower-numbered end, so that the two faces
+      % of an edge give the same point to the bit and segments join.
+      ia = min (G(cuts, a), G(cuts, b));
+      ib = max (G(cuts, a), G(cuts, b));
+      t = (level - u(ia)) ./ (u(ib) - u(ia));
       p = [x(ia) + t .* (x(ib) - x(ia)), y(ia) + t .* (y(ib) - y(ia)), z(ia) + t .* (z(ib) - z(ia))];
       rows = find (cuts);
       found(rows) = found(rows) + 1;

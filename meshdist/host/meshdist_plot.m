@@ -91,16 +91,15 @@ function ax = meshdist_plot (F, varargin)
   hold (ax, 'on');
   extent = max (max (P, [], 1) - min (P, [], 1));
   lift = 0.004 * extent * cam.towards;
-  drawn = place (P);
-  drawn = [drawn; draw_isolines(ax, F, P, u, reached, lo, hi, opts.levels, lift, place)];
   [stars, hidden] = draw_sources (ax, F, P, opts.sources, cam, extent, place);
-  if ~held
-    hold (ax, 'off');
-  end
   bar = frame_axes (ax, map, lo, hi, opts, hidden, numel (opts.sources), ~isempty (fig));
-  fit_view (ax, bar, cam, [drawn; stars], place (P), stars, turned);
+  per_pixel = fit_view (ax, bar, cam, [place(P); place(P + lift); stars], place (P), stars, turned);
   if ~isempty (fig)
     set (bar, 'position', [0.87 0.15 0.03 0.7]);   % the camera moved it
+  end
+  draw_isolines (ax, F, P, u, reached, lo, hi, opts.levels, lift, place, cam, per_pixel);
+  if ~held
+    hold (ax, 'off');
   end
   if ~isempty (fig)
     write_picture (fig, opts.file, turned);
@@ -477,10 +476,11 @@ function draw_surface (ax, F, points, u, reached, normals, cam, lo, hi, map, gnu
          'facecolor', 'interp', 'edgecolor', 'none');
 end
 
-function drawn = draw_isolines (ax, F, P, u, reached, lo, hi, levels, lift, place)
+function draw_isolines (ax, F, P, u, reached, lo, hi, levels, lift, place, cam, per_pixel)
   % Lifted a little towards the viewer, so that the surface never covers
-  % them; returns the points drawn.
-  drawn = zeros (0, 3);
+  % them. On a fine mesh most segments are shorter than a pixel, and OpenGL
+  % draws such pieces with gaps: the segments are joined into polylines
+  % whose points are about a pixel apart.
   if ischar (levels)
     levels = round_levels (lo, hi);
   end
@@ -488,12 +488,77 @@ function drawn = draw_isolines (ax, F, P, u, reached, lo, hi, levels, lift, plac
     return;
   end
   [X, Y, Z] = meshdist_isolines (F, P, u, levels);
-  lines = place ([X(:), Y(:), Z(:)] + lift);
-  % On a fine mesh most segments are shorter than a pixel, and OpenGL draws
-  % many of those as nothing: a dot at every end keeps the line whole.
-  plot3 (ax, lines(:, 1), lines(:, 2), lines(:, 3), '-', 'color', [0.1 0.1 0.1], 'linewidth', 1, ...
-         'marker', '.', 'markersize', 3, 'clipping', 'off');
-  drawn = lines(all (isfinite (lines), 2), :);
+  lines = joined_segments (X, Y, Z);
+  if per_pixel > 0
+    lines = thinned (lines, [cam.right; cam.up], per_pixel);
+  end
+  lines = place (lines + lift);
+  plot3 (ax, lines(:, 1), lines(:, 2), lines(:, 3), '-', 'color', [0.1 0.1 0.1], 'linewidth', 1.5, 'clipping', 'off');
+end
+
+function lines = thinned (lines, screen, step)
+  % Polylines (NaN rows between them) without the points that lie less
+  % than `step` on the screen, along the line, after the last one kept;
+  % the ends stay.
+  xy = lines * screen';
+  d = [0; sqrt(sum (diff (xy) .^ 2, 2))];
+  d(~isfinite (d)) = 0;
+  bin = floor (cumsum (d) / step);
+  breaks = isnan (lines(:, 1));
+  keep = breaks | [true; breaks(1:end-1)] | [breaks(2:end); true] | [true; diff(bin) > 0];
+  lines = lines(keep, :);
+end
+
+function lines = joined_segments (X, Y, Z)
+  % The segments of meshdist_isolines (columns of X, Y, Z) joined end to
+  % end where they share an end point: rows of points, a NaN row after
+  % each polyline.
+  S = columns (X);
+  ends = [X(1, :)', Y(1, :)', Z(1, :)'; X(2, :)', Y(2, :)', Z(2, :)'];
+  lines = zeros (0, 3);
+  if S == 0
+    return;
+  end
+  [~, ~, id] = unique (ends, 'rows');
+  id = reshape (id, S, 2);
+  % The segments at every point: slots first(p) ... first(p) + count(p) - 1.
+  [~, order] = sort (id(:));
+  at = mod (order - 1, S) + 1;
+  count = accumarray (id(:), 1);
+  first = cumsum ([1; count(1:end-1)]);
+  used = false (S, 1);
+  path = zeros (2 * S, 1);       % end numbers (1 ... 2S), NaN breaks
+  n = 0;
+  starts = [find(count == 1); (1:numel (count))'];   % open lines first, then loops
+  for p0 = starts'
+    p = p0;
+    while true
+      s = 0;
+      for slot = first(p):first(p) + count(p) - 1
+        if ~used(at(slot))
+          s = at(slot);
+          break;
+        end
+      end
+      if s == 0
+        break;
+      end
+      used(s) = true;
+      if n == 0 || isnan (path(n))
+        n = n + 1;  path(n) = s + S * (id(s, 1) ~= p);   % the end at p
+      end
+      other = 1 + (id(s, 1) == p);
+      n = n + 1;  path(n) = s + S * (other - 1);
+      p = id(s, other);
+    end
+    if n > 0 && ~isnan (path(n))
+      n = n + 1;  path(n) = NaN;
+    end
+  end
+  path = path(1:n);
+  lines = NaN (n, 3);
+  real = ~isnan (path);
+  lines(real, :) = ends(path(real), :);
 end
 
 function [stars, hidden] = draw_sources (ax, F, P, sources, cam, extent, place)
@@ -555,7 +620,7 @@ function bar = frame_axes (ax, map, lo, hi, opts, hidden, count, own_figure)
   end
 end
 
-function fit_view (ax, bar, cam, drawn, surface, stars, turned)
+function per_pixel = fit_view (ax, bar, cam, drawn, surface, stars, turned)
   % Limits around everything drawn; the camera on the outline of the
   % surface and the stars, which fills the axes.
   low = min (drawn, [], 1);
@@ -584,6 +649,7 @@ function fit_view (ax, bar, cam, drawn, surface, stars, turned)
     set (ax, 'xlim', [low(1) high(1)], 'ylim', [low(2) high(2)], 'zlim', [low(3) high(3)]);
     view (ax, 2);
     axis (ax, 'equal');
+    per_pixel = 0;
     return;
   end
   set (ax, 'xlim', [low(1) high(1)], 'ylim', [low(2) high(2)], 'zlim', [low(3) high(3)], ...

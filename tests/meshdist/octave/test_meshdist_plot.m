@@ -294,3 +294,24 @@
 %!   assert (! isempty (strfind (err.message, 'octave --no-gui')));
 %!   assert (! exist (file, 'file'));
 %! end
+
+%!test
+%! ## Isolines come out whole: meshdist_isolines gives neighbouring segments
+%! ## the same end point to the bit, and the plot joins them, one closed
+%! ## polyline per level around the pole of a sphere.
+%! use_expected_toolkit ();
+%! [F, x, y, z] = make_icosphere (4);
+%! [~, pole] = max (z);
+%! D = meshdist_distances (F, [x y z], pole);
+%! [X, Y, Z] = meshdist_isolines (F, [x y z], D, [0.5 1]);
+%! ends = unique ([X(1:2, :)(:), Y(1:2, :)(:), Z(1:2, :)(:)], 'rows');
+%! assert (rows (ends), columns (X));    # every end shared by two segments
+%! h = figure ('visible', 'off');
+%! unwind_protect
+%!   ax = meshdist_plot (F, [x y z], D, 'Levels', [0.5 1]);
+%!   line = findobj (ax, 'type', 'line', 'linestyle', '-');
+%!   xs = get (line, 'xdata');
+%!   assert (nnz (isnan (xs)), 2);
+%! unwind_protect_cleanup
+%!   close (h);
+%! end_unwind_protect

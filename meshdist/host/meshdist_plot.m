@@ -351,10 +351,21 @@ function [ax, fig, turned, keep] = target_axes (opts, cam, P)
   keep = {};
   if isempty (opts.file)
     fig = [];
+    kit = graphics_toolkit ();
+    if ~isempty (get (0, 'currentfigure'))
+      kit = get (gcf (), '__graphics_toolkit__');
+    end
+    turned = strcmp (kit, 'gnuplot');
+    if turned
+      gnuplot_warning ();   % before the figure, which would give the host's own
+    end
     ax = newplot ();
-    kit = get (ancestor (ax, 'figure'), '__graphics_toolkit__');
   else
     kit = file_toolkit ();
+    turned = strcmp (kit, 'gnuplot');
+    if turned
+      gnuplot_warning ();
+    end
     if strcmp (kit, 'gnuplot') && all (cellfun (@isempty, {getenv('LC_ALL'), getenv('LC_CTYPE'), getenv('LANG')}))
       % gnuplot without a locale warns "iconv failed to convert degree
       % sign" on every picture; its process starts with this figure.
@@ -367,10 +378,6 @@ function [ax, fig, turned, keep] = target_axes (opts, cam, P)
                   'paperunits', 'inches', 'paperposition', [0 0 pixels / dpi], 'paperpositionmode', 'manual');
     keep{end+1} = onCleanup (@() close (fig));
     ax = axes ('parent', fig);
-  end
-  turned = strcmp (kit, 'gnuplot');
-  if turned
-    gnuplot_warning ();
   end
 end
 
@@ -401,9 +408,9 @@ function gnuplot_warning ()
   warning ('off', 'Octave:gnuplot-graphics');   % the host's own long notice
   if isempty (said)
     said = true;
-    warning ('meshdist:gnuplotToolkit', ['meshdist_plot: drawing with gnuplot, the only toolkit here: faces in flat ' ...
+    warning ('meshdist:gnuplotToolkit', ['meshdist_plot: drawing with the gnuplot toolkit: faces in flat ' ...
              'pieces, the mesh turned to the camera rather than the camera moved, and slowly on large meshes. ' ...
-             'For qt, run "octave --no-gui" ("xvfb-run -a octave --no-gui" without a display)']);
+             'The qt toolkit draws better: run "octave --no-gui" ("xvfb-run -a octave --no-gui" without a display)']);
   end
 end
 

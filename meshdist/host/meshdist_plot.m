@@ -612,11 +612,12 @@ function bar = frame_axes (ax, map, lo, hi, opts, hidden, count, own_figure)
       heading = {opts.title, note};
     end
   end
+  % Over the axes, not over the box of limits, which a turned view
+  % projects beyond the picture; placed even when empty, for a title the
+  % user gives later.
+  set (get (ax, 'title'), 'units', 'normalized', 'position', [0.5 1 0], 'verticalalignment', 'bottom');
   if ~isempty (heading)
-    % Over the axes, not over the box of limits, which a turned view
-    % projects beyond the picture.
-    title (ax, heading, 'interpreter', 'none', 'fontweight', 'normal', 'fontsize', 13, ...
-           'units', 'normalized', 'position', [0.5 1 0], 'verticalalignment', 'bottom');
+    title (ax, heading, 'interpreter', 'none', 'fontweight', 'normal', 'fontsize', 13);
   end
   if own_figure
     % The surface takes all but a margin for the title and the colour bar;

@@ -1,5 +1,5 @@
-## The host-side helpers: the OFF and OBJ readers on good and malformed
-## files, and the one-call distance function.
+## The host-side helpers: the one-call distance functions, isolines, the
+## checks every helper makes of a mesh, and the progress report.
 
 ## ---- one-call distances
 
@@ -14,6 +14,9 @@
 %! assert (meshdist_distances (int32 (F), x', y', z', [1 5 9]), D);
 %! assert (meshdist_distances (F, [x y z], [1 5 9]), D);
 %! assert (meshdist_distances (F, [x y z], [1 5 9], 'ChunkSize', 1), D);
+%! ## Chunks sized from the thread count, and the same bits on threads.
+%! S = repmat (1:numel (x), 1, 3);
+%! assert (isequal (meshdist_distances (F, x, y, z, S, 'Threads', 3), meshdist_distances (F, x, y, z, S)));
 %! assert (size (meshdist_distances (F, x, y, z, zeros (1, 0))), [numel(x) 0]);
 
 %!test
@@ -46,6 +49,42 @@
 %! unwind_protect_cleanup
 %!   meshdist ('deinit', h);
 %! end_unwind_protect
+
+%!test
+%! ## Errors about the sources name the helper's own argument, with the
+%! ## column counted over all chunks, not "march" and its argument 3.
+%! [F, x, y, z] = make_icosphere (1);
+%! cases = {{[1; 5; 9]},             'meshdist:badInitialValues', '^meshdist_distances: sources has 3 rows; initial distances need one row per vertex \(42\)'
+%!          {[1 2 3 43], 'ChunkSize', 2}, 'meshdist:badSources', '^meshdist_distances: source number 43 \(column 4 of sources\) names no vertex'
+%!          {int32(1)},              'meshdist:badInitialValues', '^meshdist_distances: sources must be a real double matrix'
+%!          {zeros(1, 0, 'int32')},  'meshdist:badInitialValues', '^meshdist_distances: sources must be a real double matrix'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (@() meshdist_distances (F, x, y, z, cases{k, 1}{:}), cases{k, 2}, cases{k, 3});
+%! end
+
+%!test
+%! ## NaN and Inf coordinates, which the module would take without a word,
+%! ## are refused by every helper, naming the first such vertex.
+%! [F, x, y, z] = make_icosphere (1);
+%! u = zeros (size (x));
+%! calls = {@meshdist_distances, {1}; @meshdist_distance_to_set, {1}; @meshdist_distance_matrix, {[1 2]}
+%!          @meshdist_farthest_samples, {2}; @meshdist_isolines, {u, 0.5}; @meshdist_plot, {u, 'File', 'x.png'}};
+%! for bad = {{7, 'x', NaN}, {9, 'y', Inf}, {9, 'z', -Inf}}
+%!   [v, axis, value] = bad{1}{:};
+%!   P = [x y z];
+%!   P(v, axis - 'w') = value;
+%!   P(v + 1, 1) = NaN;   % only the first bad vertex is named
+%!   for k = 1:rows (calls)
+%!     name = func2str (calls{k, 1});
+%!     assert_call_fails (@() calls{k, 1} (F, P, calls{k, 2}{:}), 'meshdist:badCoordinates', ...
+%!                        sprintf ('^%s: vertex %d has a coordinate that is not finite', name, v));
+%!     assert_call_fails (@() calls{k, 1} (F, P(:, 1), P(:, 2), P(:, 3), calls{k, 2}{:}), 'meshdist:badCoordinates', ...
+%!                        sprintf ('vertex %d ', v));
+%!   end
+%! end
+%! ## The picture is PNG data: a file name that says otherwise is refused.
+%! assert_call_fails (@() meshdist_plot (F, [x y z], u, 'File', 'x.jpg'), 'meshdist:badOption', ...
+%!                    'File must name a \.png file, not "x\.jpg"');
 
 %!test
 %! [F, x, y, z] = make_icosphere (1);
@@ -124,32 +163,48 @@
 %! end
 
 %!test
-%! ## Progress in a terminal: nothing for short work; for long work at most
-%! ## one line per second of it, and a closing line.
+%! ## Progress of a helper in a terminal: nothing for short work; for work
+%! ## of any length at most one line per second of it, a closing line when
+%! ## (and only when) a line was printed, and no line for the last step.
 %! [F, x, y, z] = make_icosphere (1);
 %! text = evalc ('meshdist_distances (F, [x y z], 1:20, ''ChunkSize'', 1);');
-%! assert (isempty (strfind (text, 'done')));
+%! assert (text, '');
 %! [F, x, y, z] = make_icosphere (6);
 %! started = tic ();
 %! text = evalc ('meshdist_distances (F, [x y z], repmat (1:40, 1, 10), ''ChunkSize'', 8);');
 %! seconds = toc (started);
-%! lines = numel (strfind (text, ' so far'));
-%! if seconds > 1.5   % (a machine fast enough to finish sooner shows nothing)
-%!   assert (lines >= 1 && lines <= ceil (seconds));
-%!   assert (! isempty (strfind (text, 'meshdist_distances: 400 of 400 done in')));
+%! lines = regexp (text, '[^\n]*\n', 'match');
+%! progress = lines(1:end - (numel (lines) > 0));
+%! assert (numel (progress) <= ceil (seconds));
+%! assert (all (! cellfun (@isempty, regexp (progress, '^meshdist_distances: [0-9]+ of 400 done, [0-9]+ s so far, (about [0-9]+ s|under a second) left\n$'))));
+%! assert (isempty (strfind (text, '400 of 400 done,')));
+%! if isempty (lines)
+%!   assert (text, '');
+%! else
+%!   assert (! isempty (regexp (lines{end}, '^meshdist_distances: 400 of 400 done in [0-9.]+ s\n$', 'once')));
 %! end
 
 %!test
-%! ## Closing a report twice, or from an older copy, is safe.
+%! ## The report itself, with time passing: quiet in the first second, then
+%! ## a line; none within a second of the last one, none for the last step
+%! ## (the closing line says it); closing again, or from the older copy an
+%! ## onCleanup holds, prints nothing more.
 %! here = pwd ();
 %! unwind_protect
 %!   cd (fullfile (fileparts (which ('meshdist_distances')), 'private'));
 %!   p = work_progress ('start', 'test', 10);
 %!   old = p;
-%!   p = work_progress (p, 5);
-%!   p = work_progress (p, 'close');
-%!   work_progress (p, 'close');
-%!   work_progress (old, 'close');
+%!   assert (evalc ('p = work_progress (p, 2);'), '');
+%!   pause (1.05);
+%!   text = evalc ('p = work_progress (p, 5);');
+%!   assert (! isempty (regexp (text, '^test: 5 of 10 done, [0-9]+ s so far, about [0-9]+ s left\n$', 'once')), text);
+%!   assert (evalc ('p = work_progress (p, 6);'), '');
+%!   pause (1.05);
+%!   assert (evalc ('p = work_progress (p, 10);'), '');
+%!   text = evalc ('p = work_progress (p, ''close'');');
+%!   assert (! isempty (regexp (text, '^test: 10 of 10 done in [0-9.]+ s\n$', 'once')), text);
+%!   assert (evalc ('work_progress (p, ''close'');'), '');
+%!   assert (evalc ('work_progress (old, ''close'');'), '');
 %! unwind_protect_cleanup
 %!   cd (here);
 %! end_unwind_protect

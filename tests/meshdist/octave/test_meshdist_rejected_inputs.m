@@ -15,9 +15,10 @@
 %!  assert (D(:, 1)', [0 1 1 1 + sqrt(0.5)], 1e-12);
 %!endfunction
 
-%!shared F, x, y, z, h, D1
+%!shared F, x, y, z, h, D1, releaser
 %! [F, x, y, z] = square ();
 %! h = meshdist ('init', F, x, y, z);
+%! releaser = onCleanup (@() meshdist ('deinit', h));   % once every block has run
 %! D1 = meshdist ('march', h, 1);
 
 ## ---- argument counts and the command argument
@@ -230,5 +231,3 @@
 %! assert (D(:, 1), D1);
 %! assert (meshdist ('march', h, 1), D1);
 
-%!test
-%! meshdist ('deinit', h);

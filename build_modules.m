@@ -8,7 +8,8 @@ function build_modules (outdir, varargin)
   %                                       only (-march=native)
   %
   % Run it from inside GNU Octave or MATLAB. Each module is compiled from
-  % <module>/core/*.cpp and <module>/mex/*.cpp. The flags come from
+  % <module>/core/*.cpp and <module>/mex/*.cpp, and its help file
+  % <module>/mex/<module>.m is copied beside it. The flags come from
   % cmake/numeric_flags.txt, the list the CMake build reads as well: by
   % default every unit is built for the baseline instruction set and the
   % kernel units named *_avx2.cpp and *_avx512.cpp for theirs, so one build
@@ -36,6 +37,8 @@ function build_modules (outdir, varargin)
     gateways = cppFiles (fullfile (root, name, 'mex'));
     fprintf ('build_modules: building %s\n', name);
     buildModule ([cppFiles(coreDir), gateways], coreDir, outdir, name, flags, native);
+    % The help text beside the module: "help name" reads it, the module runs.
+    copyfile (fullfile (root, name, 'mex', [name '.m']), outdir);
   end
 end
 

@@ -13,11 +13,11 @@ out="$(cd "$out" && pwd)"
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 pkg="$stage/meshdist-$version"
-mkdir -p "$pkg/inst/private" "$pkg/inst/data" "$pkg/src/help"
+mkdir -p "$pkg/inst/private" "$pkg/inst/data" "$pkg/src"
 
 sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$(date -u +%Y-%m-%d)/" "$root/package/DESCRIPTION.in" > "$pkg/DESCRIPTION"
 cp "$root/LICENSE" "$pkg/COPYING"
-cp "$root/package/post_install.m" "$pkg/"
+cp "$root/package/pre_install.m" "$root/package/post_install.m" "$pkg/"
 cp "$root"/meshdist/host/*.m "$pkg/inst/"
 cp "$root"/meshdist/host/private/*.m "$pkg/inst/private/"
 cp "$root/examples/data/bumpy_torus.off" "$pkg/inst/data/"
@@ -37,7 +37,6 @@ cp -r "$root/cmake" "$pkg/src/"
 for module in colslope meshdist; do
   mkdir -p "$pkg/src/$module"
   cp -r "$root/$module/core" "$root/$module/mex" "$pkg/src/$module/"
-  mv "$pkg/src/$module/mex/$module.m" "$pkg/src/help/"
 done
 printf 'colslope.mex\nmeshdist.mex\n' > "$pkg/src/FILES"
 

@@ -10,6 +10,7 @@
 # Prints one line per example and exits non-zero if any failed or a help
 # text has none.
 set -uo pipefail
+source "$(dirname "$0")/run_block.sh"
 root="$1"
 mode="$2"
 work="$(mktemp -d)"
@@ -68,16 +69,7 @@ for name in $names; do
     echo "help $name example: SKIPPED ($plot_skip)"
     continue
   fi
-  folder="$(mktemp -d "$work/run.XXXX")"
-  if (cd "$folder" && octave-cli --no-gui --norc --no-history --silent \
-        --eval "$setup; eval (fileread ('$example'));" >"$folder/log" 2>&1); then
-    echo "help $name example: ran"
-  else
-    echo "help $name example: FAILED"
-    sed 's/^/    /' "$example"
-    sed 's/^/  | /' "$folder/log" | tail -n 20
-    failed=$((failed + 1))
-  fi
+  run_block "help $name example" "$example" "$setup" "$work" || failed=$((failed + 1))
 done
 echo "$count help examples, $failed failed"
 [ "$count" -gt 0 ] && [ "$failed" -eq 0 ]

@@ -32,13 +32,12 @@ function build_modules (outdir, varargin)
   flags = readFlags (fullfile (root, 'cmake', 'numeric_flags.txt'));
 
   for i = 1:numel (modules)
+    helpText = placeHelpText (root, modules{i}, outdir);
     name = modules{i};
     coreDir = fullfile (root, name, 'core');
     gateways = cppFiles (fullfile (root, name, 'mex'));
     fprintf ('build_modules: building %s\n', name);
     buildModule ([cppFiles(coreDir), gateways], coreDir, outdir, name, flags, native);
-    % The help text beside the module: "help name" reads it, the module runs.
-    copyfile (fullfile (root, name, 'mex', [name '.m']), outdir);
   end
 end
 
@@ -127,5 +126,20 @@ function removeFolder (folder)
       confirm_recursive_rmdir (false, 'local');
     end
     rmdir (folder, 's');
+  end
+end
+
+% The module's help text beside it: "help name" reads the text, the module
+% runs (a module wins over a .m file of its name in one folder). The text is
+% taken away again if the module is not there when the returned object goes,
+% so that a failed build leaves no comment-only file to shadow a module.
+function placed = placeHelpText (root, name, outdir)
+  copyfile (fullfile (root, name, 'mex', [name '.m']), outdir);
+  placed = onCleanup (@() removeUnlessBuilt (outdir, name));
+end
+
+function removeUnlessBuilt (outdir, name)
+  if ~exist (fullfile (outdir, [name '.' mexext()]), 'file')
+    delete (fullfile (outdir, [name '.m']));
   end
 end

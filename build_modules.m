@@ -8,14 +8,16 @@ function build_modules (outdir, varargin)
   %                                       only (-march=native)
   %
   % Run it from inside GNU Octave or MATLAB. Each module is compiled from
-  % <module>/core/*.cpp and <module>/mex/*.cpp, and its help file
-  % <module>/mex/<module>.m is copied beside it. The flags come from
+  % <module>/core/*.cpp and <module>/mex/*.cpp. The flags come from
   % cmake/numeric_flags.txt, the list the CMake build reads as well: by
   % default every unit is built for the baseline instruction set and the
   % kernel units named *_avx2.cpp and *_avx512.cpp for theirs, so one build
   % runs on every x86-64 processor and picks its kernels when it runs.
   % Floating-point contraction stays off: the modules promise results bit for
   % bit as their sums are written.
+  %
+  % Each module's help file, <module>/mex/<module>.m, is put beside it, so
+  % that "help colslope" and "help meshdist" work from outdir.
   root = fileparts (mfilename ('fullpath'));
   if nargin < 1 || isempty (outdir)
     outdir = pwd ();

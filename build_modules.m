@@ -16,8 +16,9 @@ function build_modules (outdir, varargin)
   % Floating-point contraction stays off: the modules promise results bit for
   % bit as their sums are written.
   %
-  % Each module's help file, <module>/mex/<module>.m, is put beside it, so
-  % that "help colslope" and "help meshdist" work from outdir.
+  % Each module's help file, <module>/mex/<module>.m (help/<module>.m in
+  % the package), is put beside it, so that "help colslope" and "help
+  % meshdist" work from outdir.
   root = fileparts (mfilename ('fullpath'));
   if nargin < 1 || isempty (outdir)
     outdir = pwd ();
@@ -135,8 +136,13 @@ end
 % runs (a module wins over a .m file of its name in one folder). The text is
 % taken away again if the module is not there when the returned object goes,
 % so that a failed build leaves no comment-only file to shadow a module.
+% (The package keeps the texts in help/ beside this file.)
 function placed = placeHelpText (root, name, outdir)
-  copyfile (fullfile (root, name, 'mex', [name '.m']), outdir);
+  text = fullfile (root, name, 'mex', [name '.m']);
+  if ~exist (text, 'file')
+    text = fullfile (root, 'help', [name '.m']);
+  end
+  copyfile (text, outdir);
   placed = onCleanup (@() removeUnlessBuilt (outdir, name));
 end
 

@@ -1,13 +1,12 @@
 function post_install (desc)
-  % Puts the modules' help files (written beside the built modules in src/
-  % by build_modules) beside the installed modules, so that "help meshdist"
-  % finds them and no comment-only file can shadow a module.
+  % Puts the modules' help files beside the modules themselves, so that
+  % "help meshdist" finds them and no comment-only file can shadow a module.
   modules = dir (fullfile (desc.archprefix, '*', 'meshdist.mex'));
   if isempty (modules)
     error ('meshdist: the built modules were not installed under %s', desc.archprefix);
   end
   target = modules(1).folder;
   for name = {'meshdist.m', 'colslope.m'}
-    copyfile (fullfile ('src', name{1}), target);
+    copyfile (fullfile ('src', 'help', name{1}), target);
   end
 end

@@ -13,7 +13,7 @@ out="$(cd "$out" && pwd)"
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 pkg="$stage/meshdist-$version"
-mkdir -p "$pkg/inst/private" "$pkg/inst/data" "$pkg/src"
+mkdir -p "$pkg/inst/private" "$pkg/inst/data" "$pkg/src/help"
 
 sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$(date -u +%Y-%m-%d)/" "$root/package/DESCRIPTION.in" > "$pkg/DESCRIPTION"
 cp "$root/LICENSE" "$pkg/COPYING"
@@ -37,6 +37,7 @@ cp -r "$root/cmake" "$pkg/src/"
 for module in colslope meshdist; do
   mkdir -p "$pkg/src/$module"
   cp -r "$root/$module/core" "$root/$module/mex" "$pkg/src/$module/"
+  mv "$pkg/src/$module/mex/$module.m" "$pkg/src/help/"
 done
 printf 'colslope.mex\nmeshdist.mex\n' > "$pkg/src/FILES"
 

@@ -10,7 +10,7 @@ Installs what is missing, builds colslope and meshdist, and runs the demonstrati
 colslope against the host's own expression, then geodesic distance maps on a unit
 sphere, a jittered planar grid, the sample bumpy torus and every mesh file named
 (.off, .obj, .ply or .stl). One picture per mesh is written to build/demo/.
-The exit status is non-zero when any step failed (a file that cannot be read,
+The exit status is 1 when any step failed (a file that cannot be read,
 a picture that cannot be written); the other steps still run.
 
 --scans  also draws distance maps on scanned models (armadillo, elephant,

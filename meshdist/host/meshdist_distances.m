@@ -13,9 +13,10 @@ function D = meshdist_distances (F, varargin)
   % source; or a V-row matrix of initial distances, one map per column.
   % D is V-by-K; 9999999 marks vertices the front never reached.
   %
-  % Many sources are marched in chunks of n columns (default 64; with
-  % 'Threads', t at least 8 per thread and a multiple of the threads that
-  % start, so the helper keeps the speed-up of the raw call): after the
+  % Many sources are marched in chunks of n columns (by default chunks of
+  % equal size, at least 64 columns and with 'Threads', t at least 8 per
+  % thread and a multiple of the threads that start, so that the helper
+  % keeps the speed-up of the raw call): after the
   % first second, progress is printed at most once a second (a waitbar in
   % the GUI), and Ctrl-C stops the call between chunks. The mesh is released
   % whatever happens. Any other name-value pair is passed on to "march".
@@ -36,10 +37,12 @@ function D = meshdist_distances (F, varargin)
   sources = rest{1};
   [chunkSize, marchOptions] = chunk_option ('meshdist_distances', rest(2:end), []);
   if isempty (chunkSize)
-    % Every chunk a whole number of rounds over the threads, and enough
-    % rounds that the ragged end of a chunk costs little.
+    % Chunks of at least 64 columns and 8 per thread, of equal size, each a
+    % whole number of rounds over the threads: no chunk leaves threads idle
+    % but the last round of the last one.
     threads = threads_option (marchOptions);
-    chunkSize = threads * max (8, ceil (64 / threads));
+    chunks = max (1, floor (size (sources, 2) / max (64, 8 * threads)));
+    chunkSize = threads * ceil (size (sources, 2) / chunks / threads);
   end
 
   handle = meshdist ('init', int32 (F - 1), x, y, z);

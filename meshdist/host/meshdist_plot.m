@@ -37,7 +37,7 @@ function ax = meshdist_plot (F, varargin)
   % Options (name-value pairs):
   %   'Sources'  1-based vertex numbers to mark (default: none)
   %   'Levels'   isoline values (default: about twelve round values; [] for none)
-  %   'File'     write the picture to this PNG file from an invisible
+  %   'File'     write the picture to this .png file from an invisible
   %              figure, which is closed again (default: draw into the
   %              current axes)
   %   'Size'     [width height] of the picture in pixels (default: 900
@@ -153,6 +153,11 @@ function opts = plot_options (caller, options, V)
       case 'file'
         if ~(ischar (value) && isrow (value))
           error ('meshdist:badOption', '%s: File must be a file name', caller);
+        end
+        [~, ~, extension] = fileparts (value);
+        if ~strcmpi (extension, '.png')
+          % The picture is written as PNG data: another name would lie about it.
+          error ('meshdist:badOption', '%s: File must name a .png file, not "%s"', caller, value);
         end
         opts.file = value;
       case 'size'

@@ -10,6 +10,7 @@
 # Prints one line per example and exits non-zero if any failed or a help
 # text has none.
 set -uo pipefail
+source "$(dirname "$0")/run_block.sh"
 root="$1"
 mode="$2"
 work="$(mktemp -d)"
@@ -28,11 +29,16 @@ for file in "$root"/meshdist/host/*.m; do
   [ "$name" = Contents ] || names="$names $name"
 done
 
-# The plotting helper's example draws; without a display octave-cli falls back
-# to gnuplot, which must then be installed.
+# The plotting helper's example draws: as the demonstration and the plot
+# test do, with the full octave program (qt) on a display, a virtual one if
+# need be; else through octave-cli's gnuplot.
+plot_host=(bash "$root/scripts/with_display.sh" octave)
 plot_skip=""
-if [ -z "${DISPLAY:-}" ] && ! command -v gnuplot >/dev/null; then
-  plot_skip="no display and no gnuplot to draw with"
+if ! command -v octave >/dev/null || { [ -z "${DISPLAY:-}" ] && ! command -v Xvfb >/dev/null; }; then
+  plot_host=(octave-cli)
+  if [ -n "${DISPLAY:-}" ] || ! command -v gnuplot >/dev/null; then
+    plot_skip="no octave with qt on a display, and no gnuplot to draw with"
+  fi
 fi
 
 if ! octave-cli --no-gui --norc --no-history --silent --eval "
@@ -64,20 +70,15 @@ for name in $names; do
   example="$work/$name.example"
   [ -e "$example" ] || continue
   count=$((count + 1))
-  if [ "$name" = meshdist_plot ] && [ -n "$plot_skip" ]; then
-    echo "help $name example: SKIPPED ($plot_skip)"
-    continue
+  host=(octave-cli)
+  if [ "$name" = meshdist_plot ]; then
+    if [ -n "$plot_skip" ]; then
+      echo "help $name example: SKIPPED ($plot_skip)"
+      continue
+    fi
+    host=("${plot_host[@]}")
   fi
-  folder="$(mktemp -d "$work/run.XXXX")"
-  if (cd "$folder" && octave-cli --no-gui --norc --no-history --silent \
-        --eval "$setup; eval (fileread ('$example'));" >"$folder/log" 2>&1); then
-    echo "help $name example: ran"
-  else
-    echo "help $name example: FAILED"
-    sed 's/^/    /' "$example"
-    sed 's/^/  | /' "$folder/log" | tail -n 20
-    failed=$((failed + 1))
-  fi
+  run_block "help $name example" "$example" "$setup" "$work" "${host[@]}" || failed=$((failed + 1))
 done
 echo "$count help examples, $failed failed"
 [ "$count" -gt 0 ] && [ "$failed" -eq 0 ]

@@ -11,6 +11,18 @@ export OCTAVE_HISTFILE=/dev/null
 tarball="$(bash "$root/scripts/make_package.sh" "$work/dist")"
 cd "$work"
 octave-cli --no-gui --norc --no-history --silent --eval "
+  addpath ('$root/package');
+  path_before = getenv ('PATH');
+  setenv ('PATH', '$work');   % no make, no mkoctfile
+  try
+    pre_install (struct ());
+    error ('test:notRejected', 'pre_install accepted a machine without make');
+  catch err
+    assert (err.identifier, 'meshdist:installNeeds');
+    assert (! isempty (regexp (err.message, 'needs: make .*; mkoctfile .*liboctave-dev', 'once')), err.message);
+  end
+  setenv ('PATH', path_before);
+  rmpath ('$root/package');
   pkg ('prefix', '$work/packages', '$work/packages');
   pkg ('local_list', '$work/octave_packages');
   pkg ('install', '$tarball');

@@ -16,6 +16,10 @@ function build_modules (outdir, varargin)
   % runs on every x86-64 processor and picks its kernels when it runs.
   % Floating-point contraction stays off: the modules promise results bit for
   % bit as their sums are written.
+  %
+  % Each module's help file, <module>/mex/<module>.m (help/<module>.m in
+  % the package), is put beside it, so that "help colslope" and "help
+  % meshdist" work from outdir.
   root = fileparts (mfilename ('fullpath'));
   if nargin < 1 || isempty (outdir)
     outdir = pwd ();
@@ -32,6 +36,7 @@ function build_modules (outdir, varargin)
   flags = readFlags (fullfile (root, 'cmake', 'numeric_flags.txt'));
 
   for i = 1:numel (modules)
+    helpText = placeHelpText (root, modules{i}, outdir);
     name = modules{i};
     [sources, includeDirs] = moduleSources (root, name);
     fprintf ('build_modules: building %s\n', name);
@@ -146,5 +151,25 @@ function removeFolder (folder)
       confirm_recursive_rmdir (false, 'local');
     end
     rmdir (folder, 's');
+  end
+end
+
+% The module's help text beside it: "help name" reads the text, the module
+% runs (a module wins over a .m file of its name in one folder). The text is
+% taken away again if the module is not there when the returned object goes,
+% so that a failed build leaves no comment-only file to shadow a module.
+% (The package keeps the texts in help/ beside this file.)
+function placed = placeHelpText (root, name, outdir)
+  text = fullfile (root, name, 'mex', [name '.m']);
+  if ~exist (text, 'file')
+    text = fullfile (root, 'help', [name '.m']);
+  end
+  copyfile (text, outdir);
+  placed = onCleanup (@() removeUnlessBuilt (outdir, name));
+end
+
+function removeUnlessBuilt (outdir, name)
+  if ~exist (fullfile (outdir, [name '.' mexext()]), 'file')
+    delete (fullfile (outdir, [name '.m']));
   end
 end

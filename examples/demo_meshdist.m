@@ -26,9 +26,10 @@ function failures = demo_meshdist (files, outdir)
   failures = 0;
 
   fprintf ('\nmeshdist: geodesic distance maps by fast marching\n');
-  fprintf ('error: marched minus exact distance, largest and mean size over all vertices and sources\n');
-  fprintf ('%-34s %9s %9s %9s %9s %11s %11s\n', 'mesh', 'vertices', 'faces', 'init ms', 'ms/map', ...
-          'max error', 'mean error');
+  fprintf ('error: marched minus exact distance, largest and mean size over all vertices and sources;\n');
+  fprintf ('mesh files have no exact distance ("-"): their check is that none falls below the straight line\n');
+  fprintf ('%-34s %9s %9s %9s %9s %11s %11s  %s\n', 'mesh', 'vertices', 'faces', 'init ms', 'ms/map', ...
+          'max error', 'mean error', 'check');
 
   % Unit sphere: the exact distance is the great-circle angle.
   [F, x, y, z] = make_icosphere (6);
@@ -55,7 +56,9 @@ function failures = demo_meshdist (files, outdir)
 
   % Mesh files: no exact distance, but a geodesic is never shorter than the
   % straight line, which the table checks instead. A file named twice is
-  % run once; files of one name in different folders get pictures of their own.
+  % run once; a picture is named after the file's name and format
+  % (meshdist_bunny_ply.png, meshdist_bunny_stl.png), and files of one name
+  % and format in different folders get pictures of their own (..._2.png).
   sample = fullfile (fileparts (mfilename ('fullpath')), 'data', 'bumpy_torus.off');
   files = [{sample}, files(:)'];
   seen = {};
@@ -79,7 +82,7 @@ function failures = demo_meshdist (files, outdir)
       continue;
     end
     [~, name, extension] = fileparts (file);
-    base = regexprep (name, '[^\w-]', '_');
+    base = regexprep (strjoin ({name, lower(extension(2:end))}, '_'), '_$|[^\w-]', '_');
     stem = base;
     for copy = 2:numel (files) + 2
       if ~any (strcmp (taken, stem))
@@ -125,8 +128,8 @@ function D = run_case (label, F, x, y, z, sources, reference, is_lower_bound)
       straight = reference (sources(k));
       below = max (below, max (straight(reached(:, k)) - D(reached(:, k), k)));
     end
-    fprintf ('%-34s %9d %9d %9.1f %9.2f %23s\n', label, numel (x), size (F, 1), init_ms, map_ms, ...
-            lower_bound_text (below, max (D(reached))));
+    fprintf ('%-34s %9d %9d %9.1f %9.2f %11s %11s  %s\n', label, numel (x), size (F, 1), init_ms, map_ms, ...
+            '-', '-', lower_bound_text (below, max (D(reached))));
     unreached = sum (~reached(:, 1));
     if unreached > 0
       fprintf ('%34s %d vertices not reached from vertex %d (another component)\n', '', unreached, sources(1));
@@ -220,10 +223,10 @@ function text = lower_bound_text (below, longest)
   % A geodesic can never be shorter than the straight line between its ends;
   % a difference within rounding of the longest distance is no violation.
   if below <= 0
-    text = 'never below straight line';
+    text = 'passed: never below the straight line';
   elseif below <= 64 * eps (longest)
-    text = 'straight line, to rounding';
+    text = 'passed: never below the straight line (to rounding)';
   else
-    text = sprintf ('below straight line by %.2g', below);
+    text = sprintf ('FAILED: below the straight line by %.2g', below);
   end
 end

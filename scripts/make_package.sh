@@ -17,7 +17,7 @@ mkdir -p "$pkg/inst/private" "$pkg/inst/data" "$pkg/src/help"
 
 sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$(date -u +%Y-%m-%d)/" "$root/package/DESCRIPTION.in" > "$pkg/DESCRIPTION"
 cp "$root/LICENSE" "$pkg/COPYING"
-cp "$root/package/post_install.m" "$pkg/"
+cp "$root/package/pre_install.m" "$root/package/post_install.m" "$pkg/"
 cp "$root"/meshdist/host/*.m "$pkg/inst/"
 cp "$root"/meshdist/host/private/*.m "$pkg/inst/private/"
 cp "$root/examples/data/bumpy_torus.off" "$pkg/inst/data/"

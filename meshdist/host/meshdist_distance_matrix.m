@@ -28,19 +28,14 @@ function D = meshdist_distance_matrix (F, varargin)
   % (a sample names no vertex), meshdist:badThreads.
   %
   % Example:
-  %   [F, P] = meshdist_read_mesh ('bumpy_torus.off');
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   P = [x y z];
   %   samples = meshdist_farthest_samples (F, P, 100);
   %   D = meshdist_distance_matrix (F, P, samples, 'Symmetric', true);
   %
   % See also meshdist, meshdist_farthest_samples, meshdist_distances.
-  usage = 'usage: D = meshdist_distance_matrix (F, x, y, z, samples) or (F, P, samples)';
-  if nargin < 3
-    error ('meshdist:badArgumentCount', usage);
-  end
-  [F, x, y, z, rest] = mesh_arguments ('meshdist_distance_matrix', [{F}, varargin]);
-  if isempty (rest)
-    error ('meshdist:badArgumentCount', usage);
-  end
+  [F, x, y, z, rest] = mesh_call_arguments ('meshdist_distance_matrix', ...
+      'usage: D = meshdist_distance_matrix (F, x, y, z, samples) or (F, P, samples)', [{F}, varargin], 1);
   samples = rest{1};
   [symmetric, threads, chunkSize] = read_options (rest(2:end));
   V = numel (x);

@@ -17,18 +17,12 @@ function d = meshdist_distance_to_set (F, varargin)
   % meshdist:badFaceIndex, meshdist:badCoordinates, meshdist:badSources.
   %
   % Example:
-  %   [F, x, y, z] = meshdist_read_mesh ('bumpy_torus.off');
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
   %   d = meshdist_distance_to_set (F, [x y z], [1 500 1000]);
   %
   % See also meshdist_distances, meshdist.
-  usage = 'usage: d = meshdist_distance_to_set (F, x, y, z, sources) or (F, P, sources)';
-  if nargin < 3
-    error ('meshdist:badArgumentCount', usage);
-  end
-  [F, x, y, z, rest] = mesh_arguments ('meshdist_distance_to_set', [{F}, varargin]);
-  if numel (rest) ~= 1
-    error ('meshdist:badArgumentCount', usage);
-  end
+  [F, x, y, z, rest] = mesh_call_arguments ('meshdist_distance_to_set', ...
+      'usage: d = meshdist_distance_to_set (F, x, y, z, sources) or (F, P, sources)', [{F}, varargin], 1, 1);
   sources = rest{1};
   V = numel (x);
   if ~(isnumeric (sources) && isreal (sources) && ~isempty (sources) ...

@@ -1,5 +1,5 @@
 function [samples, d] = meshdist_farthest_samples (F, varargin)
-  % Farthest-point sampling of the vertices of a triangle mesh.
+  % Farthest-point sampling of the vertices of a triangle mesh by geodesic distance.
   %
   %   samples = meshdist_farthest_samples (F, x, y, z, k)
   %   samples = meshdist_farthest_samples (F, P, k)
@@ -28,18 +28,13 @@ function [samples, d] = meshdist_farthest_samples (F, varargin)
   % vertex), meshdist:badThreads.
   %
   % Example:
-  %   [F, P] = meshdist_read_mesh ('bumpy_torus.off');
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   P = [x y z];
   %   samples = meshdist_farthest_samples (F, P, 50);
   %
   % See also meshdist, meshdist_distance_matrix, meshdist_distances.
-  usage = 'usage: samples = meshdist_farthest_samples (F, x, y, z, k) or (F, P, k)';
-  if nargin < 3
-    error ('meshdist:badArgumentCount', usage);
-  end
-  [F, x, y, z, rest] = mesh_arguments ('meshdist_farthest_samples', [{F}, varargin]);
-  if isempty (rest)
-    error ('meshdist:badArgumentCount', usage);
-  end
+  [F, x, y, z, rest] = mesh_call_arguments ('meshdist_farthest_samples', ...
+      'usage: samples = meshdist_farthest_samples (F, x, y, z, k) or (F, P, k)', [{F}, varargin], 1);
   k = rest{1};
   V = numel (x);
   if ~(isnumeric (k) && isscalar (k) && isreal (k) && k >= 0 && k <= V && k == fix (k))

@@ -1,5 +1,5 @@
 function [X, Y, Z] = meshdist_isolines (F, varargin)
-  % Isolines (level curves) of a per-vertex value on a triangle mesh.
+  % Isolines (level curves) of a geodesic distance map or any per-vertex value on a triangle mesh.
   %
   %   [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels)
   %   [X, Y, Z] = meshdist_isolines (F, P, u, levels)
@@ -15,15 +15,15 @@ function [X, Y, Z] = meshdist_isolines (F, varargin)
   % Errors: meshdist:badArgumentCount, meshdist:badFaces,
   % meshdist:badFaceIndex, meshdist:badCoordinates, meshdist:badValues.
   %
+  % Example:
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
+  %   d = meshdist_distances (F, [x y z], 1);
+  %   [X, Y, Z] = meshdist_isolines (F, [x y z], d, [0.5 1 1.5]);
+  %   plot3 (X(:), Y(:), Z(:));
+  %
   % See also meshdist_plot.
-  usage = 'usage: [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels) or (F, P, u, levels)';
-  if nargin < 4
-    error ('meshdist:badArgumentCount', usage);
-  end
-  [F, x, y, z, rest] = mesh_arguments ('meshdist_isolines', [{F}, varargin]);
-  if numel (rest) ~= 2
-    error ('meshdist:badArgumentCount', usage);
-  end
+  [F, x, y, z, rest] = mesh_call_arguments ('meshdist_isolines', ...
+      'usage: [X, Y, Z] = meshdist_isolines (F, x, y, z, u, levels) or (F, P, u, levels)', [{F}, varargin], 2, 2);
   [u, levels] = rest{:};
   if ~(isnumeric (u) && isreal (u) && numel (u) == numel (x))
     error ('meshdist:badValues', 'meshdist_isolines: u must hold one real value per vertex (%d)', numel (x));
@@ -52,9 +52,11 @@ function [X, Y, Z] = meshdist_isolines (F, varargin)
       a = e;
       b = mod (e, 3) + 1;
       cuts = A(:, a) ~= A(:, b);
-      t = (level - W(cuts, a)) ./ (W(cuts, b) - W(cuts, a));
-      ia = G(cuts, a);
-      ib = G(cuts, b);
+      % Each edge cut from its lower-numbered end, so that the two faces
+      % of an edge give the same point to the bit and segments join.
+      ia = min (G(cuts, a), G(cuts, b));
+      ib = max (G(cuts, a), G(cuts, b));
+      t = (level - u(ia)) ./ (u(ib) - u(ia));
       p = [x(ia) + t .* (x(ib) - x(ia)), y(ia) + t .* (y(ib) - y(ia)), z(ia) + t .* (z(ib) - z(ia))];
       rows = find (cuts);
       found(rows) = found(rows) + 1;

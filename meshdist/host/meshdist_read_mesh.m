@@ -15,7 +15,7 @@ function [F, x, y, z] = meshdist_read_mesh (file)
   % toolkits would otherwise get the faces in V without a word.
   %
   % Example:
-  %   [F, x, y, z] = meshdist_read_mesh ('bumpy_torus.off');
+  %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
   %   D = meshdist_distances (F, [x y z], 1);
   %
   % See also meshdist_distances, meshdist_plot.

@@ -8,8 +8,17 @@ function [F, x, y, z] = meshdist_read_obj (file)
   % corners may be written v, v/vt, v//vn or v/vt/vn; a negative v counts
   % back from the last vertex read so far. A face with more than three
   % corners is cut into a fan around its first corner. F is an F-by-3 double
-  % matrix of 1-based vertex numbers, x, y, z are column vectors. A malformed
-  % file raises meshdist:badMeshFile naming the file and the line.
+  % matrix of 1-based vertex numbers, x, y, z are column vectors. A file
+  % without "f" lines is a point set: F is 0-by-3, with the warning
+  % meshdist:noFaces. A malformed file raises meshdist:badMeshFile naming
+  % the file and the line.
+  %
+  % Example:
+  %   file = [tempname() '.obj'];
+  %   fid = fopen (file, 'w');
+  %   fprintf (fid, 'v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n');
+  %   fclose (fid);
+  %   [F, x, y, z] = meshdist_read_obj (file)    % a square as two triangles
   %
   % See also meshdist_read_mesh.
   reader = 'meshdist_read_obj';
@@ -91,6 +100,7 @@ function [F, x, y, z] = meshdist_read_obj (file)
     end
     F = vertcat (zeros (0, 3), pieces{:});
   end
+  point_set_warning (reader, file, F, nv);
   x = V(:, 1);
   y = V(:, 2);
   z = V(:, 3);

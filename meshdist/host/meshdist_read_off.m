@@ -9,8 +9,12 @@ function [F, x, y, z] = meshdist_read_off (file)
   % extra values on a vertex or face line (colours, normals) are ignored.
   % A face with more than three corners is cut into a fan of triangles
   % around its first corner. A file with no faces ("OFF 0 0 0", or points
-  % only) gives a 0-by-3 F. A malformed file raises meshdist:badMeshFile
-  % naming the file and the line.
+  % only) gives a 0-by-3 F, with the warning meshdist:noFaces when it has
+  % vertices. A malformed file raises meshdist:badMeshFile naming the file
+  % and the line.
+  %
+  % Example:
+  %   [F, x, y, z] = meshdist_read_off (meshdist_sample_mesh ());
   %
   % See also meshdist_read_mesh.
   reader = 'meshdist_read_off';
@@ -111,6 +115,7 @@ function [F, x, y, z] = meshdist_read_off (file)
                      'vertex index %g is not one of 0 ... %d', bad(1), nv - 1);
   end
   F = F + 1;
+  point_set_warning (reader, file, F, nv);
   x = V(:, 1);
   y = V(:, 2);
   z = V(:, 3);

@@ -9,9 +9,22 @@ function [F, x, y, z] = meshdist_read_ply (file)
   % properties (normals, colours, texture coordinates, edges, materials)
   % are skipped. A face with more than three corners is cut into a fan of
   % triangles around its first corner. F is an F-by-3 double matrix of
-  % 1-based vertex numbers, x, y, z are column vectors. A malformed file
+  % 1-based vertex numbers, x, y, z are column vectors. A file without a
+  % "face" element is a point set: F is 0-by-3, with the warning
+  % meshdist:noFaces; but one that holds lists in an element of another
+  % name (a misspelt "faces") is refused as malformed. A malformed file
   % raises meshdist:badMeshFile naming the file and the line (ASCII and
   % the header) or the byte offset (binary).
+  %
+  % Example:
+  %   file = [tempname() '.ply'];
+  %   fid = fopen (file, 'w');
+  %   fprintf (fid, ['ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n' ...
+  %                  'property float y\nproperty float z\nelement face 1\n' ...
+  %                  'property list uchar int vertex_indices\nend_header\n' ...
+  %                  '0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n']);
+  %   fclose (fid);
+  %   [F, x, y, z] = meshdist_read_ply (file)
   %
   % See also meshdist_read_mesh.
   reader = 'meshdist_read_ply';
@@ -34,7 +47,16 @@ function [F, x, y, z] = meshdist_read_ply (file)
   end
   iface = find (strcmp ({elements.name}, 'face'), 1);
   list_at = [];
-  if ~isempty (iface)
+  if isempty (iface)
+    % Lists are what faces are made of: an element of lists under another
+    % name ("faces", "triangle") is a face element the reader would miss.
+    listed = find (arrayfun (@(e) any (e.is_list), elements), 1);
+    if ~isempty (listed)
+      mesh_file_error (reader, file, elements(listed).line, ...
+                       ['element "%s" holds lists, but faces are read only from an element named "face" ' ...
+                        '(and there is none)'], elements(listed).name);
+    end
+  else
     list_at = find (elements(iface).is_list & ...
                     (strcmp (elements(iface).props, 'vertex_indices') | strcmp (elements(iface).props, 'vertex_index')), 1);
     if isempty (list_at)
@@ -62,6 +84,7 @@ function [F, x, y, z] = meshdist_read_ply (file)
                  corners(wrong), nv - 1);
   end
   F = fans (corners, counts) + 1;
+  point_set_warning (reader, file, F, nv);
   x = V(:, 1);
   y = V(:, 2);
   z = V(:, 3);

@@ -9,10 +9,19 @@ function [F, x, y, z] = meshdist_read_stl (file)
   % STL stores every triangle with its own three corners: corners with
   % identical coordinates are joined into one vertex (numbered in the order
   % they first appear), so that the surface is connected, and a triangle
-  % left with fewer than three distinct corners is dropped. F is an F-by-3
+  % left with fewer than three distinct corners is dropped (a file left with
+  % none is refused). F is an F-by-3
   % double matrix of 1-based vertex numbers, x, y, z are column vectors. A
   % malformed file raises meshdist:badMeshFile naming the file and the line
   % (ASCII) or the byte offset (binary).
+  %
+  % Example:
+  %   file = [tempname() '.stl'];
+  %   fid = fopen (file, 'w');
+  %   fprintf (fid, ['solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n' ...
+  %                  'vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid t\n']);
+  %   fclose (fid);
+  %   [F, x, y, z] = meshdist_read_stl (file)
   %
   % See also meshdist_read_mesh.
   reader = 'meshdist_read_stl';
@@ -50,7 +59,11 @@ function [F, x, y, z] = meshdist_read_stl (file)
     F = zeros (0, 3);
     P = zeros (0, 3);
   end
+  triangles = rows (F);
   F = F(F(:, 1) ~= F(:, 2) & F(:, 2) ~= F(:, 3) & F(:, 3) ~= F(:, 1), :);
+  if triangles > 0 && isempty (F)
+    mesh_file_error (reader, file, 0, 'none of its %d triangles has three distinct corners', triangles);
+  end
   x = P(:, 1);
   y = P(:, 2);
   z = P(:, 3);

@@ -13,7 +13,11 @@
 % "init" takes the faces as an F-by-3 int32 matrix of 0-based vertex
 % indices (int32 (F - 1) converts the usual 1-based double face matrix) and
 % the vertex coordinates x, y, z as real double vectors of V values each.
-% It returns a 1-by-1 uint64 handle naming the mesh.
+% It returns a 1-by-1 uint64 handle naming the mesh. NaN and Inf
+% coordinates are taken as they are, without a word: such a vertex is never
+% reached (9999999), and a map from it reaches no other vertex. The helpers
+% (meshdist_distances and the others) refuse them instead, with
+% meshdist:badCoordinates naming the first such vertex.
 %
 % "march" reads its third argument by its row count:
 %   - one row: 1-based source vertex numbers (a fraction is cut toward zero
@@ -66,7 +70,7 @@
 %                              not be allocated
 %
 % Example:
-%   [F, x, y, z] = meshdist_read_mesh ('bumpy_torus.off');
+%   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
 %   h = meshdist ('init', int32 (F - 1), x, y, z);
 %   D = meshdist ('march', h, [1 17 250]);       % three maps
 %   d0 = Inf (numel (x), 1);  d0([1 500]) = 0;

@@ -11,6 +11,8 @@
 %!   addpath (outdir);
 %!   assert (strncmp (which ('colslope'), outdir, numel (outdir)));
 %!   assert (colslope (2, 3, 1), 3 + 2^-51);
+%!   % The help file came along: "help colslope" gives the calls and errors.
+%!   assert (! isempty (strfind (evalc ('help colslope'), 'colslope:usage')));
 %!   % The shared flag list reached every unit: no multiply-add was fused.
 %!   [status, count] = system (sprintf ('objdump -d --no-show-raw-insn "%s" | grep -cE "vfn?m(add|sub)"', ...
 %!                                      which ('colslope')));

@@ -12,25 +12,14 @@
 %!  [S, T] = colslope (varargin{:});
 %!endfunction
 
-%!function expectError (call, id, pattern)
-%!  try
-%!    call ();
-%!  catch err
-%!    assert (err.identifier, id);
-%!    assert (! isempty (regexp (err.message, pattern, 'once')), err.message);
-%!    return;
-%!  end
-%!  error ('no error raised; expected %s', id);
-%!endfunction
-
 %!test
 %! % Argument count is checked before output count.
-%! expectError (@() colslope (), 'colslope:usage', 'Usage: \[S\] = colslope\(C,A,B\)');
-%! expectError (@() colslope (1, 2), 'colslope:usage', 'Usage: \[S\] = colslope\(C,A,B\)');
-%! expectError (@() colslope (1, 2, 3, 4), 'colslope:usage', 'Usage');
-%! expectError (@() twoOutputs (1, 2), 'colslope:usage', ['^colslope: ' regexptranslate('escape', usage) '$']);
-%! expectError (@() twoOutputs (1, 2, 3), 'colslope:tooManyOutputs', ['^colslope: ' tooMany '$']);
-%! expectError (@() twoOutputs (1, 2, 3, 4), 'colslope:usage', 'Usage');
+%! assert_call_fails (@() colslope (), 'colslope:usage', 'Usage: \[S\] = colslope\(C,A,B\)');
+%! assert_call_fails (@() colslope (1, 2), 'colslope:usage', 'Usage: \[S\] = colslope\(C,A,B\)');
+%! assert_call_fails (@() colslope (1, 2, 3, 4), 'colslope:usage', 'Usage');
+%! assert_call_fails (@() twoOutputs (1, 2), 'colslope:usage', ['^colslope: ' regexptranslate('escape', usage) '$']);
+%! assert_call_fails (@() twoOutputs (1, 2, 3), 'colslope:tooManyOutputs', ['^colslope: ' tooMany '$']);
+%! assert_call_fails (@() twoOutputs (1, 2, 3, 4), 'colslope:usage', 'Usage');
 %! assert (colslope (2, 3, 1), 3 + 2^-51);
 
 %!test
@@ -58,7 +47,7 @@
 %!   for b = 1:numel (bad)
 %!     args = good;
 %!     args{p} = bad{b} (args{p});
-%!     expectError (@() colslope (args{:}), ['colslope:bad' names{p}], ...
+%!     assert_call_fails (@() colslope (args{:}), ['colslope:bad' names{p}], ...
 %!                  ['^colslope: ' names{p} ' must be a real, full double matrix']);
 %!     % The module is still usable afterwards.
 %!     assert (size (colslope (good{:})), [3 3]);
@@ -68,12 +57,12 @@
 %!test
 %! % Wrong shapes: C must be M-by-M and B M-by-N, both taken from A.
 %! A = ones (3, 4);
-%! expectError (@() colslope (ones (2), A, A), 'colslope:badC', 'M-by-M with M = size\(A,1\) = 3; got 2-by-2');
-%! expectError (@() colslope (ones (3, 2), A, A), 'colslope:badC', 'got 3-by-2');
-%! expectError (@() colslope (eye (3), A, ones (3, 5)), 'colslope:badB', 'M-by-N like A \(3-by-4\); got 3-by-5');
-%! expectError (@() colslope (eye (3), A, ones (4, 3)), 'colslope:badB', 'got 4-by-3');
-%! expectError (@() colslope (eye (3), A, ones (1, 12)), 'colslope:badB', 'got 1-by-12');
-%! expectError (@() colslope (eye (3), ones (3, 4, 2), ones (3, 4)), 'colslope:badA', 'with 3 dimensions');
+%! assert_call_fails (@() colslope (ones (2), A, A), 'colslope:badC', 'M-by-M with M = size\(A,1\) = 3; got 2-by-2');
+%! assert_call_fails (@() colslope (ones (3, 2), A, A), 'colslope:badC', 'got 3-by-2');
+%! assert_call_fails (@() colslope (eye (3), A, ones (3, 5)), 'colslope:badB', 'M-by-N like A \(3-by-4\); got 3-by-5');
+%! assert_call_fails (@() colslope (eye (3), A, ones (4, 3)), 'colslope:badB', 'got 4-by-3');
+%! assert_call_fails (@() colslope (eye (3), A, ones (1, 12)), 'colslope:badB', 'got 1-by-12');
+%! assert_call_fails (@() colslope (eye (3), ones (3, 4, 2), ones (3, 4)), 'colslope:badA', 'with 3 dimensions');
 %! assert (size (colslope (eye (3), A, zeros (3, 4))), [3 3]);
 
 %!test
@@ -121,7 +110,7 @@
 %! vmBytes = virtualMemoryBytes ();
 %! unwind_protect
 %!   system (sprintf ('prlimit --pid %d --as=%d:', getpid (), vmBytes + 8*N + 64e6));
-%!   expectError (@() colslope (eye (2), A, B), 'colslope:outOfMemory', 'Not enough memory for the residual');
+%!   assert_call_fails (@() colslope (eye (2), A, B), 'colslope:outOfMemory', 'Not enough memory for the residual');
 %! unwind_protect_cleanup
 %!   system (sprintf ('prlimit --pid %d --as=unlimited:', getpid ()));
 %! end_unwind_protect
@@ -141,7 +130,7 @@
 %! vmBytes = virtualMemoryBytes ();
 %! unwind_protect
 %!   system (sprintf ('prlimit --pid %d --as=%d:', getpid (), vmBytes + 30e6));
-%!   expectError (@() colslope (C, A, B), 'colslope:outOfMemory', '^colslope: Not enough memory for S \(3000-by-3000 doubles\)\.$');
+%!   assert_call_fails (@() colslope (C, A, B), 'colslope:outOfMemory', '^colslope: Not enough memory for S \(3000-by-3000 doubles\)\.$');
 %! unwind_protect_cleanup
 %!   system (sprintf ('prlimit --pid %d --as=unlimited:', getpid ()));
 %! end_unwind_protect

@@ -7,6 +7,7 @@
 #                                                package list LIST in use
 # Prints one line per block and exits non-zero if any block failed.
 set -uo pipefail
+source "$(dirname "$0")/run_block.sh"
 root="$1"
 mode="$2"
 readme="$root/README.md"
@@ -39,17 +40,7 @@ failed=0
 for snippet in "$work"/snippet*.m; do
   [ -e "$snippet" ] || break
   count=$((count + 1))
-  folder="$(mktemp -d "$work/run.XXXX")"
-  # The block runs as it stands: read in as text and evaluated after the setup line.
-  if (cd "$folder" && OCTAVE_HISTFILE=/dev/null octave-cli --no-gui --norc --no-history --silent \
-        --eval "$setup; eval (fileread ('$snippet'));" >"$folder/log" 2>&1); then
-    echo "README block $count: ran"
-  else
-    echo "README block $count: FAILED"
-    sed 's/^/    /' "$snippet"
-    sed 's/^/  | /' "$folder/log" | tail -n 20
-    failed=$((failed + 1))
-  fi
+  run_block "README block $count" "$snippet" "$setup" "$work" || failed=$((failed + 1))
 done
 if [ "$count" -eq 0 ]; then
   echo "README.md has no matlab blocks"

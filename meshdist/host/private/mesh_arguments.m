@@ -30,6 +30,14 @@ function [F, x, y, z, rest] = mesh_arguments (caller, args)
   x = double (coordinates{1}(:));
   y = double (coordinates{2}(:));
   z = double (coordinates{3}(:));
+  % The module takes such a vertex without a word and never reaches it (nor
+  % anything from it): a helper says so instead.
+  bad = find (~isfinite (x) | ~isfinite (y) | ~isfinite (z), 1);
+  if ~isempty (bad)
+    error ('meshdist:badCoordinates', ...
+           '%s: vertex %d has a coordinate that is not finite (%g, %g, %g); every coordinate must be finite', ...
+           caller, bad, x(bad), y(bad), z(bad));
+  end
   F = args{1};
   if ~(isnumeric (F) && isreal (F) && ismatrix (F) && (size (F, 2) == 3 || isempty (F)))
     error ('meshdist:badFaces', '%s: F must be an F-by-3 matrix of 1-based vertex numbers', caller);

@@ -36,7 +36,8 @@ function p = work_progress (p, arg2, total)
     return;
   end
   elapsed = toc (p.started);
-  if elapsed < 1 || elapsed - p.printed < 1
+  % The last step is reported by the closing line alone.
+  if elapsed < 1 || elapsed - p.printed < 1 || arg2 >= p.total
     return;
   end
   p.printed = elapsed;
@@ -49,8 +50,12 @@ function p = work_progress (p, arg2, total)
     end
   else
     left = elapsed * (1 - fraction) / max (fraction, eps);
-    fprintf ('%s: %d of %d done, %.0f s so far, about %.0f s left\n', p.label, arg2, p.total, ...
-             elapsed, left);
+    if left < 0.5
+      estimate = 'under a second left';
+    else
+      estimate = sprintf ('about %.0f s left', left);
+    end
+    fprintf ('%s: %d of %d done, %.0f s so far, %s\n', p.label, arg2, p.total, elapsed, estimate);
     if exist ('OCTAVE_VERSION', 'builtin')
       fflush (stdout);
     end

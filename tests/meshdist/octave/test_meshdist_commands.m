@@ -8,9 +8,10 @@
 %!  x = [0 1 0 1 5]; y = [0 0 1 1 5]; z = [0 0 0 0 0];
 %!endfunction
 
-%!shared F, x, y, z, h, far
+%!shared F, x, y, z, h, far, releaser
 %! [F, x, y, z] = square_with_loose_vertex ();
 %! h = meshdist ('init', F, x, y, z);
+%! releaser = onCleanup (@() meshdist ('deinit', h));   % once every block has run
 %! far = 9999999;
 
 %!test
@@ -161,5 +162,3 @@
 %! assert (meshdist ('march', p, 2), [far; 0; far]);
 %! meshdist ('deinit', p);
 
-%!test
-%! meshdist ('deinit', h);

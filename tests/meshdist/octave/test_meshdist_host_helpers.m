@@ -1,130 +1,5 @@
-## The host-side helpers: the OFF and OBJ readers on good and malformed
-## files, and the one-call distance function.
-
-%!function file = fixture (name, text)
-%!  persistent folder
-%!  if isempty (folder)
-%!    folder = tempname ();
-%!    mkdir (folder);
-%!  end
-%!  file = fullfile (folder, name);
-%!  fid = fopen (file, 'w');
-%!  fwrite (fid, text);
-%!  fclose (fid);
-%!endfunction
-
-## The reader must fail with meshdist:badMeshFile and a message that names
-## the file and line (`where`, e.g. 'bad.off:4') and matches `what`.
-%!function expect_bad_file (reader, name, text, where, what)
-%!  file = fixture (name, text);
-%!  err = assert_call_fails (@() reader (file), 'meshdist:badMeshFile');
-%!  place = strrep (file, name, where);
-%!  assert (! isempty (strfind (err.message, [place ': '])), sprintf ('"%s" does not name %s', err.message, place));
-%!  assert (! isempty (regexp (err.message, what, 'once')), sprintf ('"%s" does not match "%s"', err.message, what));
-%!endfunction
-
-## ---- OFF
-
-%!test
-%! ## Comments, blank lines, trailing blanks, and Windows line ends.
-%! text = ["# a unit square\r\nOFF\r\n\r\n# counts follow\r\n4 2 0\r\n0 0 0\r\n1 0 0   # first\r\n", ...
-%!         "0 1 0\r\n1 1 0  \r\n\r\n3 0 1 2\r\n3 1 3 2\r\n"];
-%! [F, x, y, z] = meshdist_read_off (fixture ('square.off', text));
-%! assert (F, [1 2 3; 2 4 3]);
-%! assert ([x y z], [0 0 0; 1 0 0; 0 1 0; 1 1 0]);
-%! assert (iscolumn (x) && iscolumn (y) && iscolumn (z));
-
-%!test
-%! ## Counts on the header line, colour values after coordinates and faces,
-%! ## polygons cut into fans around their first corner.
-%! text = sprintf (['COFF 6 3 0\n0 0 0 255 0 0 1\n1 0 0 1 1 1 1\n1 1 0 1 1 1 1\n0 1 0 1 1 1 1\n', ...
-%!                  '2 0 0 1 1 1 1\n2 1 0 1 1 1 1\n4 0 1 2 3 200 10 10\n3 1 4 5\n5 0 1 4 5 2\n']);
-%! [F, x, y, z] = meshdist_read_off (fixture ('polygons.off', text));
-%! assert (F, [1 2 3; 1 3 4; 2 5 6; 1 2 5; 1 5 6; 1 6 3]);
-%! assert (x', [0 1 1 0 2 2]);
-
-%!test
-%! ## Round trip of a generated mesh, and the shipped sample.
-%! [F, x, y, z] = make_icosphere (2);
-%! text = [sprintf('OFF\n%d %d 0\n', numel (x), rows (F)), sprintf('%.17g %.17g %.17g\n', [x y z]'), ...
-%!         sprintf('3 %d %d %d\n', (F - 1)')];
-%! [G, gx, gy, gz] = meshdist_read_mesh (fixture ('sphere.OFF', text));
-%! assert (G, F);
-%! assert ([gx gy gz], [x y z]);
-%! [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
-%! assert ([rows(F) numel(x)], [6144 3072]);
-
-%!test
-%! expect_bad_file (@meshdist_read_off, 'empty.off', "# nothing\n\n", 'empty.off', 'the file is empty');
-%! expect_bad_file (@meshdist_read_off, 'header.off', "PLY\n3 1 0\n", 'header.off:1', 'expected the header OFF.*found "PLY"');
-%! expect_bad_file (@meshdist_read_off, 'nocounts.off', "OFF\n", 'nocounts.off', 'counts are missing');
-%! expect_bad_file (@meshdist_read_off, 'counts.off', "OFF\n3 x 0\n", 'counts.off:2', 'expected the counts');
-%! expect_bad_file (@meshdist_read_off, 'negative.off', "OFF\n-3 1 0\n", 'negative.off:2', 'expected the counts');
-%! expect_bad_file (@meshdist_read_off, 'fraction.off', "OFF\n2.5 1 0\n", 'fraction.off:2', 'expected the counts');
-%! expect_bad_file (@meshdist_read_off, 'short.off', "OFF\n3 1 0\n0 0 0\n1 0 0\n", 'short.off', ...
-%!                  'announces 3 vertices and 1 faces, but only 2 lines follow');
-%! expect_bad_file (@meshdist_read_off, 'vertex.off', "OFF\n3 1 0\n0 0 0\n# here\n1 0\n0 1 0\n3 0 1 2\n", 'vertex.off:5', ...
-%!                  'three coordinates of vertex 2');
-%! expect_bad_file (@meshdist_read_off, 'text.off', "OFF\n3 1 0\n0 0 0\n1 zero 0\n0 1 0\n3 0 1 2\n", 'text.off:4', 'vertex 2');
-%! expect_bad_file (@meshdist_read_off, 'index.off', "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n3 0 1 3\n", 'index.off:7', ...
-%!                  'vertex index 3 is not one of 0 \.\.\. 2');
-%! expect_bad_file (@meshdist_read_off, 'minus.off', "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 -1 2\n", 'minus.off:6', 'vertex index -1');
-%! expect_bad_file (@meshdist_read_off, 'polyindex.off', "OFF\n4 2 0\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n3 0 1 2\n4 0 1 3 9\n", 'polyindex.off:8', ...
-%!                  'vertex index 9');
-%! expect_bad_file (@meshdist_read_off, 'corners.off', "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n2 0 1\n", 'corners.off:6', 'corner count of at least 3');
-%! expect_bad_file (@meshdist_read_off, 'few.off', "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n4 0 1 2\n", 'few.off:6', 'that many vertex indices');
-%! try
-%!   meshdist_read_off (fullfile (tempdir (), 'no such folder', 'x.off'));
-%!   error ('test:notRejected', 'accepted');
-%! catch err
-%!   assert (err.identifier, 'meshdist:badMeshFile');
-%!   assert (! isempty (strfind (err.message, 'cannot open')));
-%! end
-
-## ---- OBJ
-
-%!test
-%! ## Corner forms v, v/vt, v//vn, v/vt/vn; negative numbers count back from
-%! ## the last vertex read so far; quads become two triangles; other kinds
-%! ## of line are skipped.
-%! text = sprintf (['# exported\nmtllib m.mtl\no square\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\n', ...
-%!                  'g top\nusemtl red\ns off\nf 1 2 3\nv 0 1 0\nf 1/1 3/1 4/1\nf -4//1 -3//1 -1//1\n', ...
-%!                  'v 2 0 0\nv 2 1 0\nf 2/1/1 5/1/1 6/1/1 3/1/1\nl 1 2\n']);
-%! [F, x, y, z] = meshdist_read_obj (fixture ('forms.obj', text));
-%! assert (F, [1 2 3; 1 3 4; 1 2 4; 2 5 6; 2 6 3]);
-%! assert ([x y z], [0 0 0; 1 0 0; 1 1 0; 0 1 0; 2 0 0; 2 1 0]);
-%! ## The same without the quad: every face a triangle (read in one pass).
-%! text = sprintf (['v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\nf 1 2 3\nv 0 1 0\n', ...
-%!                  'f 1/1 3/1 4/1\n# c\nf -4//1 -3//1 -1//1\nv 2 0 0\nv 2 1 0\nf 2/1/1 5/1/1 -1/1/1\n']);
-%! [F, x] = meshdist_read_obj (fixture ('triangles.obj', text));
-%! assert (F, [1 2 3; 1 3 4; 1 2 4; 2 5 6]);
-%! assert (x', [0 1 1 0 2 2]);
-
-%!test
-%! ## Tabs as separators, and the fast path for plain triangles agreeing
-%! ## with a round trip of a generated mesh.
-%! [F, x, y, z] = make_icosphere (2);
-%! text = [sprintf("v\t%.17g %.17g\t%.17g\n", [x y z]'), sprintf("f %d\t%d %d\n", F')];
-%! [G, gx, gy, gz] = meshdist_read_mesh (fixture ('sphere.obj', text));
-%! assert (G, F);
-%! assert ([gx gy gz], [x y z]);
-
-%!test
-%! v3 = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
-%! expect_bad_file (@meshdist_read_obj, 'empty.obj', "# nothing\n", 'empty.obj', 'the file is empty');
-%! expect_bad_file (@meshdist_read_obj, 'novertex.obj', "vt 0 0\nf 1 2 3\n", 'novertex.obj', 'no vertices');
-%! expect_bad_file (@meshdist_read_obj, 'v.obj', "v 0 0 0\nv 1 0\nv 0 1 0\nf 1 2 3\n", 'v.obj:2', 'expected "v x y z"');
-%! expect_bad_file (@meshdist_read_obj, 'vtext.obj', "v 0 0 0\nv 1 a 0\nv 0 1 0\nf 1 2 3\n", 'vtext.obj:2', 'expected "v x y z"');
-%! expect_bad_file (@meshdist_read_obj, 'two.obj', [v3 "f 1 2\n"], 'two.obj:4', 'at least three vertex numbers');
-%! expect_bad_file (@meshdist_read_obj, 'zero.obj', [v3 "f 0 1 2\n"], 'zero.obj:4', 'nonzero integers');
-%! expect_bad_file (@meshdist_read_obj, 'word.obj', [v3 "# c\nf 1 2 three\n"], 'word.obj:5', 'at least three vertex numbers');
-%! expect_bad_file (@meshdist_read_obj, 'high.obj', [v3 "f 1 2 3\nf 1 2 4\n"], 'high.obj:5', 'vertex number 4 names no vertex \(the file has 3\)');
-%! expect_bad_file (@meshdist_read_obj, 'back.obj', [v3 "f -1 -2 -4\n"], 'back.obj:4', 'vertex number -4 names no vertex');
-%! ## A negative number counts from the vertices read so far, not the file's total.
-%! expect_bad_file (@meshdist_read_obj, 'early.obj', "v 0 0 0\nv 1 0 0\nf -1 -2 -3\nv 0 1 0\n", 'early.obj:3', 'vertex number -3');
-
-%!test
-%! expect_bad_file (@meshdist_read_mesh, 'mesh.dae', "<x/>\n", 'mesh.dae', 'unknown mesh format "\.dae"; expected \.off, \.obj, \.ply or \.stl');
+## The host-side helpers: the one-call distance functions, isolines, the
+## checks every helper makes of a mesh, and the progress report.
 
 ## ---- one-call distances
 
@@ -139,6 +14,9 @@
 %! assert (meshdist_distances (int32 (F), x', y', z', [1 5 9]), D);
 %! assert (meshdist_distances (F, [x y z], [1 5 9]), D);
 %! assert (meshdist_distances (F, [x y z], [1 5 9], 'ChunkSize', 1), D);
+%! ## Chunks sized from the thread count, and the same bits on threads.
+%! S = repmat (1:numel (x), 1, 3);
+%! assert (isequal (meshdist_distances (F, x, y, z, S, 'Threads', 3), meshdist_distances (F, x, y, z, S)));
 %! assert (size (meshdist_distances (F, x, y, z, zeros (1, 0))), [numel(x) 0]);
 
 %!test
@@ -171,6 +49,42 @@
 %! unwind_protect_cleanup
 %!   meshdist ('deinit', h);
 %! end_unwind_protect
+
+%!test
+%! ## Errors about the sources name the helper's own argument, with the
+%! ## column counted over all chunks, not "march" and its argument 3.
+%! [F, x, y, z] = make_icosphere (1);
+%! cases = {{[1; 5; 9]},             'meshdist:badInitialValues', '^meshdist_distances: sources has 3 rows; initial distances need one row per vertex \(42\)'
+%!          {[1 2 3 43], 'ChunkSize', 2}, 'meshdist:badSources', '^meshdist_distances: source number 43 \(column 4 of sources\) names no vertex'
+%!          {int32(1)},              'meshdist:badInitialValues', '^meshdist_distances: sources must be a real double matrix'
+%!          {zeros(1, 0, 'int32')},  'meshdist:badInitialValues', '^meshdist_distances: sources must be a real double matrix'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (@() meshdist_distances (F, x, y, z, cases{k, 1}{:}), cases{k, 2}, cases{k, 3});
+%! end
+
+%!test
+%! ## NaN and Inf coordinates, which the module would take without a word,
+%! ## are refused by every helper, naming the first such vertex.
+%! [F, x, y, z] = make_icosphere (1);
+%! u = zeros (size (x));
+%! calls = {@meshdist_distances, {1}; @meshdist_distance_to_set, {1}; @meshdist_distance_matrix, {[1 2]}
+%!          @meshdist_farthest_samples, {2}; @meshdist_isolines, {u, 0.5}; @meshdist_plot, {u, 'File', 'x.png'}};
+%! for bad = {{7, 'x', NaN}, {9, 'y', Inf}, {9, 'z', -Inf}}
+%!   [v, axis, value] = bad{1}{:};
+%!   P = [x y z];
+%!   P(v, axis - 'w') = value;
+%!   P(v + 1, 1) = NaN;   % only the first bad vertex is named
+%!   for k = 1:rows (calls)
+%!     name = func2str (calls{k, 1});
+%!     assert_call_fails (@() calls{k, 1} (F, P, calls{k, 2}{:}), 'meshdist:badCoordinates', ...
+%!                        sprintf ('^%s: vertex %d has a coordinate that is not finite', name, v));
+%!     assert_call_fails (@() calls{k, 1} (F, P(:, 1), P(:, 2), P(:, 3), calls{k, 2}{:}), 'meshdist:badCoordinates', ...
+%!                        sprintf ('vertex %d ', v));
+%!   end
+%! end
+%! ## The picture is PNG data: a file name that says otherwise is refused.
+%! assert_call_fails (@() meshdist_plot (F, [x y z], u, 'File', 'x.jpg'), 'meshdist:badOption', ...
+%!                    'File must name a \.png file, not "x\.jpg"');
 
 %!test
 %! [F, x, y, z] = make_icosphere (1);
@@ -249,32 +163,48 @@
 %! end
 
 %!test
-%! ## Progress in a terminal: nothing for short work; for long work at most
-%! ## one line per second of it, and a closing line.
+%! ## Progress of a helper in a terminal: nothing for short work; for work
+%! ## of any length at most one line per second of it, a closing line when
+%! ## (and only when) a line was printed, and no line for the last step.
 %! [F, x, y, z] = make_icosphere (1);
 %! text = evalc ('meshdist_distances (F, [x y z], 1:20, ''ChunkSize'', 1);');
-%! assert (isempty (strfind (text, 'done')));
+%! assert (text, '');
 %! [F, x, y, z] = make_icosphere (6);
 %! started = tic ();
 %! text = evalc ('meshdist_distances (F, [x y z], repmat (1:40, 1, 10), ''ChunkSize'', 8);');
 %! seconds = toc (started);
-%! lines = numel (strfind (text, ' so far'));
-%! if seconds > 1.5   % (a machine fast enough to finish sooner shows nothing)
-%!   assert (lines >= 1 && lines <= ceil (seconds));
-%!   assert (! isempty (strfind (text, 'meshdist_distances: 400 of 400 done in')));
+%! lines = regexp (text, '[^\n]*\n', 'match');
+%! progress = lines(1:end - (numel (lines) > 0));
+%! assert (numel (progress) <= ceil (seconds));
+%! assert (all (! cellfun (@isempty, regexp (progress, '^meshdist_distances: [0-9]+ of 400 done, [0-9]+ s so far, (about [0-9]+ s|under a second) left\n$'))));
+%! assert (isempty (strfind (text, '400 of 400 done,')));
+%! if isempty (lines)
+%!   assert (text, '');
+%! else
+%!   assert (! isempty (regexp (lines{end}, '^meshdist_distances: 400 of 400 done in [0-9.]+ s\n$', 'once')));
 %! end
 
 %!test
-%! ## Closing a report twice, or from an older copy, is safe.
+%! ## The report itself, with time passing: quiet in the first second, then
+%! ## a line; none within a second of the last one, none for the last step
+%! ## (the closing line says it); closing again, or from the older copy an
+%! ## onCleanup holds, prints nothing more.
 %! here = pwd ();
 %! unwind_protect
 %!   cd (fullfile (fileparts (which ('meshdist_distances')), 'private'));
 %!   p = work_progress ('start', 'test', 10);
 %!   old = p;
-%!   p = work_progress (p, 5);
-%!   p = work_progress (p, 'close');
-%!   work_progress (p, 'close');
-%!   work_progress (old, 'close');
+%!   assert (evalc ('p = work_progress (p, 2);'), '');
+%!   pause (1.05);
+%!   text = evalc ('p = work_progress (p, 5);');
+%!   assert (! isempty (regexp (text, '^test: 5 of 10 done, [0-9]+ s so far, about [0-9]+ s left\n$', 'once')), text);
+%!   assert (evalc ('p = work_progress (p, 6);'), '');
+%!   pause (1.05);
+%!   assert (evalc ('p = work_progress (p, 10);'), '');
+%!   text = evalc ('p = work_progress (p, ''close'');');
+%!   assert (! isempty (regexp (text, '^test: 10 of 10 done in [0-9.]+ s\n$', 'once')), text);
+%!   assert (evalc ('work_progress (p, ''close'');'), '');
+%!   assert (evalc ('work_progress (old, ''close'');'), '');
 %! unwind_protect_cleanup
 %!   cd (here);
 %! end_unwind_protect

@@ -7,18 +7,15 @@
 %!  n = str2double (regexp (text, 'Threads:\s*(\d+)', 'tokens', 'once'){1});
 %!endfunction
 
-## Runs `call`, which must fail with `id` and a message matching `pattern`;
-## then checks that a threaded march with targets on h still works.
-%!function expect_rejected (call, h, D, id, pattern)
-%!  err = assert_call_fails (call, id);
-%!  assert (! isempty (regexp (err.message, ['^meshdist: ' pattern], 'once')), ...
-%!          sprintf ('message "%s" does not match "%s"', err.message, pattern));
+## After a refused call a threaded march with targets on h still works.
+%!function assert_march_works (h, D)
 %!  assert (isequal (meshdist ('march', h, [1 7], 'Threads', 2, 'Targets', [3 1]), D([3 1], [1 7])));
 %!endfunction
 
-%!shared F, x, y, z, h, V, S, D, cores
+%!shared F, x, y, z, h, V, S, D, cores, releaser
 %! [F, x, y, z] = make_jittered_grid (24, 0.45, 11);
 %! h = meshdist ('init', int32 (F - 1), x, y, z);
+%! releaser = onCleanup (@() meshdist ('deinit', h));   % once every block has run
 %! V = numel (x);
 %! S = 1:V;
 %! D = meshdist ('march', h, S);
@@ -115,14 +112,19 @@
 %!   {'Targets', zeros(1,1,2)}, 'meshdist:badTargets', '.*double'
 %! };
 %! for i = 1:rows (cases)
-%!   expect_rejected (@() meshdist ('march', h, [1 2], cases{i, 1}{:}), h, D, cases{i, 2}, cases{i, 3});
+%!   assert_call_fails (@() meshdist ('march', h, [1 2], cases{i, 1}{:}), cases{i, 2}, ['^meshdist: ' cases{i, 3}]);
+%!   assert_march_works (h, D);
 %! end
 
 %!test
 %! ## The checks of the three arguments come first, as without options.
-%! expect_rejected (@() meshdist ('march', h, 0, 'Threads', 0), h, D, 'meshdist:badSources', 'march: source number 0 ');
-%! expect_rejected (@() meshdist ('march', h, zeros (3, 2), 'Threads', 2), h, D, 'meshdist:badInitialValues', 'march: argument 3 has 3 rows');
-%! expect_rejected (@() meshdist ('march', uint64 (1), 1, 'Threads', 2), h, D, 'meshdist:badHandle', 'march: the mesh handle 1 names no live mesh');
+%! cases = {@() meshdist ('march', h, 0, 'Threads', 0), 'meshdist:badSources', 'march: source number 0 '
+%!          @() meshdist ('march', h, zeros (3, 2), 'Threads', 2), 'meshdist:badInitialValues', 'march: argument 3 has 3 rows'
+%!          @() meshdist ('march', uint64 (1), 1, 'Threads', 2), 'meshdist:badHandle', 'march: the mesh handle 1 names no live mesh'};
+%! for i = 1:rows (cases)
+%!   assert_call_fails (cases{i, 1}, cases{i, 2}, ['^meshdist: ' cases{i, 3}]);
+%!   assert_march_works (h, D);
+%! end
 %! try
 %!   [a, b] = meshdist ('march', h, 1, 'Threads', 2);
 %!   error ('test:notRejected', 'accepted');
@@ -130,5 +132,3 @@
 %!   assert (err.identifier, 'meshdist:tooManyOutputs');
 %! end
 
-%!test
-%! meshdist ('deinit', h);

@@ -25,7 +25,7 @@
 %!function [rows, cols] = surface_box (picture)
 %!  ## Rows and columns of the non-white pixels left of the colour bar.
 %!  ink = any (picture < 0.97, 3);
-%!  ink(:, round (0.84 * columns (picture)):end) = false;
+%!  ink(:, round (0.845 * columns (picture)):end) = false;
 %!  rows = find (any (ink, 2));
 %!  cols = find (any (ink, 1));
 %!endfunction
@@ -94,7 +94,7 @@
 %! D = meshdist_distances (F, [x y z], pole);
 %! h = figure ('visible', 'off');
 %! unwind_protect
-%!   limits = caxis (meshdist_plot (F, [x y z], D, 'Sources', pole, 'View', [0 0]));
+%!   limits = caxis (meshdist_plot (F, [x y z], D, 'Sources', pole, 'Up', 'z', 'View', [0 90]));
 %!   assert (limits(1), 0);
 %!   assert (abs (limits(2) - pi / 2) < 0.1 && max (D) > 3);
 %!   [F, x, y, z] = make_jittered_grid (9, 0.2, 3);
@@ -106,28 +106,212 @@
 %! end_unwind_protect
 
 %!test
-%! ## The camera follows the mesh's own axes: an ellipsoid four times longer
-%! ## than wide, turned arbitrarily, is drawn lying across the picture.
+%! ## The principal view follows the mesh's own axes: an ellipsoid four
+%! ## times longer than wide, turned arbitrarily, is drawn lying across.
 %! use_expected_toolkit ();
 %! [F, x, y, z] = make_icosphere (2);
 %! [Q, ~] = qr ([0.3 -0.8 0.5; 0.9 0.1 -0.4; 0.2 0.6 0.7]);
 %! P = [4 * x, y, z] * Q';
 %! D = meshdist_distances (F, P, 1);
-%! picture = draw (F, P, D);
+%! picture = draw (F, P, D, 'View', 'principal');
 %! [r, c] = surface_box (picture);
 %! assert (numel (c) / numel (r) > 2.5);
 
 %!test
-%! [F, x, y, z] = make_icosphere (1);
-%! u = zeros (numel (x), 1);
-%! fail ('meshdist_plot (F, x, y, z, u(1:5))', 'one real value per vertex');
-%! fail ('meshdist_plot (F, [x y z], u, ''Colour'', 1)', 'unknown option "Colour"');
-%! fail ('meshdist_plot (F, [x y z], u, ''Sources'', 0)', 'Sources must be 1-based vertex numbers');
-%! fail ('meshdist_plot (F, [x y z], u, ''View'', ''side'')', 'View must be');
-%! fail ('meshdist_plot (F, [x y z], u, ''File'')', 'name-value pairs');
-%! fail ('meshdist_plot (F - 1, [x y z], u)', 'face row 1 names a vertex outside');
-%! try
-%!   meshdist_plot (F, [x y z], u(1:5));
-%! catch err
-%!   assert (err.identifier, 'meshdist:badValues');
+%! ## The file's up axis stays up: an ellipsoid three times taller along Y
+%! ## is drawn standing, one taller along Z too (Z up), and the same one
+%! ## lies when Y is named as up.
+%! use_expected_toolkit ();
+%! [F, x, y, z] = make_icosphere (2);
+%! u = x;
+%! cases = {[x, 3 * y, z], {}, true; [x, y, 3 * z], {}, true; [x, y, 3 * z], {'Up', 'y'}, false};
+%! for k = 1:rows (cases)
+%!   [P, extra, tall] = cases{k, :};
+%!   [r, c] = surface_box (draw (F, P, u, 'Levels', [], extra{:}));
+%!   assert ((numel (r) > 2 * numel (c)) == tall, sprintf ('case %d: %d rows, %d columns', k, numel (r), numel (c)));
 %! end
+
+%!test
+%! ## Into the user's axes: two subplot panels both stay, their positions
+%! ## untouched; the patch holds the mesh's own vertices (the view is in
+%! ## the camera, OpenGL toolkits), and the up axis is the camera's.
+%! use_expected_toolkit ();
+%! [F, x, y, z] = make_icosphere (2);
+%! P = [x, 2 * y, z];
+%! D = meshdist_distances (F, P, 1);
+%! h = figure ('visible', 'off');
+%! unwind_protect
+%!   a1 = subplot (1, 2, 1);
+%!   outer = get (a1, 'outerposition');
+%!   inner = get (a1, 'position');
+%!   meshdist_plot (F, P, D, 'Sources', 1);
+%!   a2 = subplot (1, 2, 2);
+%!   meshdist_plot (F, P, D, 'Sources', 1);
+%!   assert (ishghandle (a1) && ishghandle (a2));
+%!   ## Only the colour bar takes its room inside the panel, as colorbar does.
+%!   now = get (a1, 'position');
+%!   assert (all (now(1:2) >= inner(1:2) - 1e-12 & now(1:2) + now(3:4) <= inner(1:2) + inner(3:4) + 1e-12));
+%!   now = get (a1, 'outerposition');
+%!   assert (all (now(1:2) >= outer(1:2) - 1e-12 & now(1:2) + now(3:4) <= outer(1:2) + outer(3:4) + 1e-12));
+%!   assert (numel (findobj (h, 'type', 'patch')), 2);
+%!   if ~strcmp (graphics_toolkit (), 'gnuplot')
+%!     vertices = get (findobj (a1, 'type', 'patch'), 'vertices');
+%!     assert (vertices(1:rows (P), :), P);
+%!     assert (get (a1, 'cameraupvector') * [0 1 0]' > 0.9);
+%!   end
+%! unwind_protect_cleanup
+%!   close (h);
+%! end_unwind_protect
+
+%!function picture = print_picture (h, file)
+%!  print (h, file, '-dpng', '-r96');
+%!  [picture, map] = imread (file);
+%!  if ~isempty (map)
+%!    picture = uint8 (255 * ind2rgb (picture, map));
+%!  end
+%!endfunction
+
+%!test
+%! ## hold on; plot3 of a vertex lands where that vertex is drawn: where
+%! ## the star that marks it is, in the same view without the star.
+%! use_expected_toolkit ();
+%! if strcmp (graphics_toolkit (), 'gnuplot')
+%!   return;   # gnuplot draws the mesh turned (no camera up vector)
+%! end
+%! [F, x, y, z] = make_icosphere (3);
+%! P = [x, 2 * y, z];
+%! D = meshdist_distances (F, P, 1);
+%! i = find (P * [0.3 0.5 0.8]' == max (P * [0.3 0.5 0.8]'), 1);
+%! file = [tempname() '.png'];
+%! h = figure ('visible', 'off', 'position', [0 0 600 600]);
+%! unwind_protect
+%!   meshdist_plot (F, P, D, 'Sources', i, 'Levels', [], 'View', [30 20]);
+%!   star = magenta (double (print_picture (h, file)) / 255);
+%!   clf (h);
+%!   meshdist_plot (F, P, D, 'Levels', [], 'View', [30 20]);
+%!   hold on;
+%!   plot3 (P(i, 1), P(i, 2), P(i, 3), 'o', 'markersize', 10, 'markerfacecolor', [0 1 0], 'markeredgecolor', [0 1 0]);
+%!   picture = double (print_picture (h, file)) / 255;
+%!   green = picture(:, :, 2) > 0.8 & picture(:, :, 1) < 0.3 & picture(:, :, 3) < 0.3;
+%!   [sr, sc] = find (star);
+%!   [gr, gc] = find (green);
+%!   assert (numel (gr) > 10 && numel (sr) > 10, sprintf ('%d green, %d magenta pixels', numel (gr), numel (sr)));
+%!   assert (all (abs ([mean(gr) - mean(sr), mean(gc) - mean(sc)]) < 4));
+%! unwind_protect_cleanup
+%!   close (h);
+%!   delete (file);
+%! end_unwind_protect
+
+%!test
+%! ## A source the camera cannot see gets no star in front of the surface;
+%! ## the title says so. Sphere, sources at opposite poles.
+%! use_expected_toolkit ();
+%! [F, x, y, z] = make_icosphere (3);
+%! [~, top] = max (z);
+%! [~, bottom] = min (z);
+%! D = meshdist_distance_to_set (F, [x y z], [top bottom]);
+%! h = figure ('visible', 'off');
+%! unwind_protect
+%!   ax = meshdist_plot (F, [x y z], D, 'Sources', [top bottom], 'Up', 'z', 'View', [0 60], 'Title', 'two poles');
+%!   stars = findobj (ax, 'marker', 'p');
+%!   assert (numel (get (stars, 'xdata')), 1);
+%!   heading = get (get (ax, 'title'), 'string');
+%!   assert (any (strcmp (heading, '1 of 2 sources on the far side (not marked)')));
+%!   assert (any (strcmp (heading, 'two poles')));
+%!   ## The star drawn is the visible pole's, straight above it on screen.
+%!   assert (get (stars, 'zdata') > max (z));
+%! unwind_protect_cleanup
+%!   close (h);
+%! end_unwind_protect
+
+%!test
+%! ## The first source decides the side: a source on the far end of the
+%! ## default view gets the camera turned to it, its star drawn.
+%! use_expected_toolkit ();
+%! [F, x, y, z] = make_icosphere (3);
+%! P = [3 * x, y, z];
+%! [~, s] = min (P(:, 3));                  # the back (-Z) with Y up
+%! D = meshdist_distances (F, P, s);
+%! h = figure ('visible', 'off');
+%! unwind_protect
+%!   ax = meshdist_plot (F, P, D, 'Sources', s);
+%!   assert (numel (get (findobj (ax, 'marker', 'p'), 'xdata')), 1);
+%!   assert (isempty (get (get (ax, 'title'), 'string')));
+%! unwind_protect_cleanup
+%!   close (h);
+%! end_unwind_protect
+
+%!test
+%! ## Inputs are checked before the graphics system sees them.
+%! [F, x, y, z] = make_icosphere (1);
+%! P = [x y z];
+%! u = zeros (numel (x), 1);
+%! bad = P;  bad(7, 2) = NaN;
+%! cases = {
+%!   @() meshdist_plot (F, x, y, z, u(1:5)),                       'meshdist:badValues',        'one real value per vertex'
+%!   @() meshdist_plot (zeros (0, 3), P, u),                       'meshdist:badFaces',         'no faces'
+%!   @() meshdist_plot (F, bad, u),                                'meshdist:badCoordinates',   'vertex 7'
+%!   @() meshdist_plot (F - 1, P, u),                              'meshdist:badFaceIndex',     'face row 1 names a vertex outside'
+%!   @() meshdist_plot (F, P, u, 'Colour', 1),                     'meshdist:badOption',        'unknown option "Colour"'
+%!   @() meshdist_plot (F, P, u, 'Sources', 0),                    'meshdist:badSources',       'Sources must be 1-based vertex numbers'
+%!   @() meshdist_plot (F, P, u, 'View', 'side'),                  'meshdist:badOption',        'View must be'
+%!   @() meshdist_plot (F, P, u, 'Up', 'w'),                       'meshdist:badOption',        'Up must be'
+%!   @() meshdist_plot (F, P, u, 'Up', [0 0 0]),                   'meshdist:badOption',        'Up must be'
+%!   @() meshdist_plot (F, P, u, 'Levels', [1 NaN]),               'meshdist:badOption',        'Levels must be'
+%!   @() meshdist_plot (F, P, u, 'Size', [1e9 10]),                'meshdist:badOption',        'Size must be'
+%!   @() meshdist_plot (F, P, u, 'File'),                          'meshdist:badArgumentCount', 'name-value pairs'
+%!   @() meshdist_plot (F, P),                                     'meshdist:badArgumentCount', 'usage'
+%! };
+%! figures = get (0, 'children');
+%! for k = 1:rows (cases)
+%!   err = assert_call_fails (cases{k, 1}, cases{k, 2});
+%!   assert (! isempty (strfind (err.message, cases{k, 3})), err.message);
+%! end
+%! assert (get (0, 'children'), figures);    # no figure made for a bad call
+
+%!test
+%! ## Toolkits: gnuplot draws with one warning of the helper's own per
+%! ## session; fltk alone is refused for files, naming the way to qt.
+%! kits = available_graphics_toolkits ();
+%! F = [1 2 3];  P = [0 0 0; 1 0 0; 0 1 0];
+%! file = [tempname() '.png'];
+%! if any (strcmp (kits, 'gnuplot')) && ~any (strcmp (kits, 'qt'))
+%!   graphics_toolkit ('gnuplot');
+%!   clear meshdist_plot;
+%!   lastwarn ('');
+%!   meshdist_plot (F, P, [0 1 1], 'File', file);
+%!   [text, id] = lastwarn ();
+%!   assert (id, 'meshdist:gnuplotToolkit');
+%!   assert (! isempty (strfind (text, 'octave --no-gui')));
+%!   lastwarn ('');
+%!   meshdist_plot (F, P, [0 1 1], 'File', file);
+%!   assert (lastwarn (), '');
+%!   delete (file);
+%! end
+%! if any (strcmp (kits, 'fltk')) && ~any (strcmp (kits, 'qt'))
+%!   graphics_toolkit ('fltk');
+%!   err = assert_call_fails (@() meshdist_plot (F, P, [0 1 1], 'File', file), 'meshdist:toolkit');
+%!   assert (! isempty (strfind (err.message, 'octave --no-gui')));
+%!   assert (! exist (file, 'file'));
+%! end
+
+%!test
+%! ## Isolines come out whole: meshdist_isolines gives neighbouring segments
+%! ## the same end point to the bit, and the plot joins them, one closed
+%! ## polyline per level around the pole of a sphere.
+%! use_expected_toolkit ();
+%! [F, x, y, z] = make_icosphere (4);
+%! [~, pole] = max (z);
+%! D = meshdist_distances (F, [x y z], pole);
+%! [X, Y, Z] = meshdist_isolines (F, [x y z], D, [0.5 1]);
+%! ends = unique ([X(1:2, :)(:), Y(1:2, :)(:), Z(1:2, :)(:)], 'rows');
+%! assert (rows (ends), columns (X));    # every end shared by two segments
+%! h = figure ('visible', 'off');
+%! unwind_protect
+%!   ax = meshdist_plot (F, [x y z], D, 'Levels', [0.5 1]);
+%!   line = findobj (ax, 'type', 'line', 'linestyle', '-');
+%!   xs = get (line, 'xdata');
+%!   assert (nnz (isnan (xs)), 2);
+%! unwind_protect_cleanup
+%!   close (h);
+%! end_unwind_protect

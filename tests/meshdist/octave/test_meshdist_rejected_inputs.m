@@ -6,13 +6,8 @@
 %!  x = [0 1 0 1]; y = [0 0 1 1]; z = [0 0 0 0];
 %!endfunction
 
-## Runs `call` (a function of no arguments), which must fail with the
-## identifier `id` and a message matching `pattern`; then checks that the
-## module still builds and marches a mesh correctly.
-%!function expect_rejected (call, id, pattern)
-%!  err = assert_call_fails (call, id);
-%!  assert (! isempty (regexp (err.message, ['^meshdist: ' pattern], 'once')), ...
-%!          sprintf ('message "%s" does not match "%s"', err.message, pattern));
+## After a refused call the module still builds and marches a mesh correctly.
+%!function assert_module_works ()
 %!  [F, x, y, z] = square ();
 %!  h = meshdist ('init', F, x, y, z);
 %!  D = meshdist ('march', h, [1 4]);
@@ -20,28 +15,37 @@
 %!  assert (D(:, 1)', [0 1 1 1 + sqrt(0.5)], 1e-12);
 %!endfunction
 
-%!shared F, x, y, z, h, D1
+%!shared F, x, y, z, h, D1, releaser
 %! [F, x, y, z] = square ();
 %! h = meshdist ('init', F, x, y, z);
+%! releaser = onCleanup (@() meshdist ('deinit', h));   % once every block has run
 %! D1 = meshdist ('march', h, 1);
 
 ## ---- argument counts and the command argument
 
 %!test
-%! expect_rejected (@() meshdist (), 'meshdist:badArgumentCount', 'a command is needed');
-%! expect_rejected (@() meshdist (1), 'meshdist:badCommand', 'the first argument must be the command text.*double');
-%! expect_rejected (@() meshdist ({'init'}), 'meshdist:badCommand', '.*not a cell');
-%! expect_rejected (@() meshdist (int8 ('init')), 'meshdist:badCommand', '.*int8');
-%! expect_rejected (@() meshdist (true), 'meshdist:badCommand', '.*logical');
+%! cases = {@() meshdist (), 'meshdist:badArgumentCount', 'a command is needed'
+%!          @() meshdist (1), 'meshdist:badCommand', 'the first argument must be the command text.*double'
+%!          @() meshdist ({'init'}), 'meshdist:badCommand', '.*not a cell'
+%!          @() meshdist (int8 ('init')), 'meshdist:badCommand', '.*int8'
+%!          @() meshdist (true), 'meshdist:badCommand', '.*logical'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (cases{k, 1}, cases{k, 2}, ['^meshdist: ' cases{k, 3}]);
+%!   assert_module_works ();
+%! end
 
 %!test
-%! expect_rejected (@() meshdist ('init', F, x, y), 'meshdist:badArgumentCount', 'init takes 5 inputs, not 4');
-%! expect_rejected (@() meshdist ('init', F, x, y, z, z), 'meshdist:badArgumentCount', 'init takes 5 inputs, not 6');
-%! expect_rejected (@() meshdist ('march', h), 'meshdist:badArgumentCount', 'march takes 3 inputs, not 2');
-%! ## Inputs after the third are name-value options.
-%! expect_rejected (@() meshdist ('march', h, 1, 1), 'meshdist:badOption', 'march: argument 4 must be an option name');
-%! expect_rejected (@() meshdist ('deinit'), 'meshdist:badArgumentCount', 'deinit takes 2 inputs, not 1');
-%! expect_rejected (@() meshdist ('deinit', h, h), 'meshdist:badArgumentCount', 'deinit takes 2 inputs');
+%! cases = {@() meshdist ('init', F, x, y), 'meshdist:badArgumentCount', 'init takes 5 inputs, not 4'
+%!          @() meshdist ('init', F, x, y, z, z), 'meshdist:badArgumentCount', 'init takes 5 inputs, not 6'
+%!          @() meshdist ('march', h), 'meshdist:badArgumentCount', 'march takes 3 inputs, not 2'
+%!          ## Inputs after the third are name-value options.
+%!          @() meshdist ('march', h, 1, 1), 'meshdist:badOption', 'march: argument 4 must be an option name'
+%!          @() meshdist ('deinit'), 'meshdist:badArgumentCount', 'deinit takes 2 inputs, not 1'
+%!          @() meshdist ('deinit', h, h), 'meshdist:badArgumentCount', 'deinit takes 2 inputs'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (cases{k, 1}, cases{k, 2}, ['^meshdist: ' cases{k, 3}]);
+%!   assert_module_works ();
+%! end
 
 %!test
 %! ## Too many outputs.
@@ -71,56 +75,71 @@
 
 %!test
 %! id = 'meshdist:badFaces';
-%! expect_rejected (@() meshdist ('init', double (F), x, y, z), id, 'init: argument 2 \(faces\) must be an F-by-3 int32 matrix.*2-by-3 double');
-%! expect_rejected (@() meshdist ('init', int64 (F), x, y, z), id, '.*int64');
-%! expect_rejected (@() meshdist ('init', uint32 (F), x, y, z), id, '.*uint32');
-%! expect_rejected (@() meshdist ('init', F', x, y, z), id, '.*3-by-2 int32');
-%! expect_rejected (@() meshdist ('init', F(:, 1:2), x, y, z), id, '.*2-by-2');
-%! expect_rejected (@() meshdist ('init', int32 ([]), x, y, z), id, '.*0-by-0');
-%! expect_rejected (@() meshdist ('init', cat (3, F, F), x, y, z), id, '');
-%! expect_rejected (@() meshdist ('init', {F}, x, y, z), id, '.*cell');
+%! cases = {@() meshdist ('init', double (F), x, y, z), id, 'init: argument 2 \(faces\) must be an F-by-3 int32 matrix.*2-by-3 double'
+%!          @() meshdist ('init', int64 (F), x, y, z), id, '.*int64'
+%!          @() meshdist ('init', uint32 (F), x, y, z), id, '.*uint32'
+%!          @() meshdist ('init', F', x, y, z), id, '.*3-by-2 int32'
+%!          @() meshdist ('init', F(:, 1:2), x, y, z), id, '.*2-by-2'
+%!          @() meshdist ('init', int32 ([]), x, y, z), id, '.*0-by-0'
+%!          @() meshdist ('init', cat (3, F, F), x, y, z), id, ''
+%!          @() meshdist ('init', {F}, x, y, z), id, '.*cell'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (cases{k, 1}, cases{k, 2}, ['^meshdist: ' cases{k, 3}]);
+%!   assert_module_works ();
+%! end
 
 %!test
 %! ## Face indices outside 0 ... V-1, named by face row (1-based) and value.
 %! id = 'meshdist:badFaceIndex';
-%! expect_rejected (@() meshdist ('init', int32 ([0 1 2; 1 4 2]), x, y, z), id, ...
-%!                  'init: face row 2 \(column 2\) of argument 2 names vertex index 4, outside 0 \.\.\. 3');
-%! expect_rejected (@() meshdist ('init', int32 ([0 1 2; 1 3 -1]), x, y, z), id, 'init: face row 2 \(column 3\).*index -1,');
-%! ## The classic slip: 1-based faces handed over unconverted.
-%! expect_rejected (@() meshdist ('init', F + 1, x, y, z), id, 'init: face row 2 \(column 2\).*index 4.*int32\(F-1\)');
-%! expect_rejected (@() meshdist ('init', int32 ([0 1 intmax('int32')]), x, y, z), id, '.*2147483647');
-%! expect_rejected (@() meshdist ('init', int32 ([0 1 2]), [], [], []), id, '.*outside 0 \.\.\. -1');
+%! cases = {@() meshdist ('init', int32 ([0 1 2; 1 4 2]), x, y, z), id, 'init: face row 2 \(column 2\) of argument 2 names vertex index 4, outside 0 \.\.\. 3'
+%!          @() meshdist ('init', int32 ([0 1 2; 1 3 -1]), x, y, z), id, 'init: face row 2 \(column 3\).*index -1,'
+%!          ## The classic slip: 1-based faces handed over unconverted.
+%!          @() meshdist ('init', F + 1, x, y, z), id, 'init: face row 2 \(column 2\).*index 4.*int32\(F-1\)'
+%!          @() meshdist ('init', int32 ([0 1 intmax('int32')]), x, y, z), id, '.*2147483647'
+%!          @() meshdist ('init', int32 ([0 1 2]), [], [], []), id, '.*outside 0 \.\.\. -1'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (cases{k, 1}, cases{k, 2}, ['^meshdist: ' cases{k, 3}]);
+%!   assert_module_works ();
+%! end
 
 ## ---- "init": coordinates
 
 %!test
 %! id = 'meshdist:badCoordinates';
-%! expect_rejected (@() meshdist ('init', F, single (x), y, z), id, 'init: argument 3 \(x coordinates\) must be a real double vector.*single');
-%! expect_rejected (@() meshdist ('init', F, x, int32 (y), z), id, 'init: argument 4 \(y coordinates\).*int32');
-%! expect_rejected (@() meshdist ('init', F, x, y, z + 1i), id, 'init: argument 5 \(z coordinates\).*complex double');
-%! expect_rejected (@() meshdist ('init', F, sparse (x), y, z), id, 'init: argument 3.*sparse double');
-%! expect_rejected (@() meshdist ('init', F, [x; x], y, z), id, 'init: argument 3.*2-by-4 double');
-%! expect_rejected (@() meshdist ('init', F, reshape ([x x], 1, 4, 2), y, z), id, 'init: argument 3');
-%! expect_rejected (@() meshdist ('init', F, zeros (0, 4), y, z), id, 'init: argument 3.*0-by-4');
-%! expect_rejected (@() meshdist ('init', F, zeros (1, 0), y, z), id, 'init: x, y and z must have one length V, but have 0, 4 and 4 values');
-%! expect_rejected (@() meshdist ('init', F, {x}, y, z), id, 'init: argument 3.*cell');
-%! expect_rejected (@() meshdist ('init', F, x, y(1:3), z), id, 'init: x, y and z must have one length V, but have 4, 3 and 4 values');
-%! expect_rejected (@() meshdist ('init', F, x, y, [z 0]), id, '.*4, 4 and 5 values');
+%! cases = {@() meshdist ('init', F, single (x), y, z), id, 'init: argument 3 \(x coordinates\) must be a real double vector.*single'
+%!          @() meshdist ('init', F, x, int32 (y), z), id, 'init: argument 4 \(y coordinates\).*int32'
+%!          @() meshdist ('init', F, x, y, z + 1i), id, 'init: argument 5 \(z coordinates\).*complex double'
+%!          @() meshdist ('init', F, sparse (x), y, z), id, 'init: argument 3.*sparse double'
+%!          @() meshdist ('init', F, [x; x], y, z), id, 'init: argument 3.*2-by-4 double'
+%!          @() meshdist ('init', F, reshape ([x x], 1, 4, 2), y, z), id, 'init: argument 3'
+%!          @() meshdist ('init', F, zeros (0, 4), y, z), id, 'init: argument 3.*0-by-4'
+%!          @() meshdist ('init', F, zeros (1, 0), y, z), id, 'init: x, y and z must have one length V, but have 0, 4 and 4 values'
+%!          @() meshdist ('init', F, {x}, y, z), id, 'init: argument 3.*cell'
+%!          @() meshdist ('init', F, x, y(1:3), z), id, 'init: x, y and z must have one length V, but have 4, 3 and 4 values'
+%!          @() meshdist ('init', F, x, y, [z 0]), id, '.*4, 4 and 5 values'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (cases{k, 1}, cases{k, 2}, ['^meshdist: ' cases{k, 3}]);
+%!   assert_module_works ();
+%! end
 
 ## ---- handles
 
 %!test
 %! id = 'meshdist:badHandle';
-%! expect_rejected (@() meshdist ('march', uint64 (12345), 1), id, 'march: the mesh handle 12345 names no live mesh');
-%! expect_rejected (@() meshdist ('march', h + 8, 1), id, 'march: the mesh handle [0-9]+ names no live mesh');
-%! expect_rejected (@() meshdist ('march', uint64 (0), 1), id, 'march: the mesh handle is 0, which stands for no mesh');
-%! expect_rejected (@() meshdist ('march', double (h), 1), id, 'march: the second argument must be a mesh handle.*1-element double');
-%! expect_rejected (@() meshdist ('march', int64 (h), 1), id, 'march: .*int64');
-%! expect_rejected (@() meshdist ('march', [h h], 1), id, 'march: .*2-element uint64');
-%! expect_rejected (@() meshdist ('march', 'h', 1), id, 'march: .*char');
-%! expect_rejected (@() meshdist ('deinit', uint64 (12345)), id, 'deinit: the mesh handle 12345 names no live mesh');
-%! expect_rejected (@() meshdist ('deinit', double (h)), id, 'deinit: the second argument must be a mesh handle');
-%! expect_rejected (@() meshdist ('deinit', uint32 (0)), id, 'deinit: .*uint32');
+%! cases = {@() meshdist ('march', uint64 (12345), 1), id, 'march: the mesh handle 12345 names no live mesh'
+%!          @() meshdist ('march', h + 8, 1), id, 'march: the mesh handle [0-9]+ names no live mesh'
+%!          @() meshdist ('march', uint64 (0), 1), id, 'march: the mesh handle is 0, which stands for no mesh'
+%!          @() meshdist ('march', double (h), 1), id, 'march: the second argument must be a mesh handle.*1-element double'
+%!          @() meshdist ('march', int64 (h), 1), id, 'march: .*int64'
+%!          @() meshdist ('march', [h h], 1), id, 'march: .*2-element uint64'
+%!          @() meshdist ('march', 'h', 1), id, 'march: .*char'
+%!          @() meshdist ('deinit', uint64 (12345)), id, 'deinit: the mesh handle 12345 names no live mesh'
+%!          @() meshdist ('deinit', double (h)), id, 'deinit: the second argument must be a mesh handle'
+%!          @() meshdist ('deinit', uint32 (0)), id, 'deinit: .*uint32'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (cases{k, 1}, cases{k, 2}, ['^meshdist: ' cases{k, 3}]);
+%!   assert_module_works ();
+%! end
 %! ## None of that touched the real mesh.
 %! assert (meshdist ('march', h, 1), D1);
 
@@ -129,8 +148,12 @@
 %! g = meshdist ('init', F, x, y, z);
 %! copy = g;
 %! meshdist ('deinit', g);
-%! expect_rejected (@() meshdist ('march', g, 1), 'meshdist:badHandle', 'march: the mesh handle [0-9]+ names no live mesh');
-%! expect_rejected (@() meshdist ('deinit', copy), 'meshdist:badHandle', 'deinit: the mesh handle [0-9]+ names no live mesh');
+%! cases = {@() meshdist ('march', g, 1), 'meshdist:badHandle', 'march: the mesh handle [0-9]+ names no live mesh'
+%!          @() meshdist ('deinit', copy), 'meshdist:badHandle', 'deinit: the mesh handle [0-9]+ names no live mesh'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (cases{k, 1}, cases{k, 2}, ['^meshdist: ' cases{k, 3}]);
+%!   assert_module_works ();
+%! end
 %! assert (meshdist ('march', h, 1), D1);
 
 %!test
@@ -155,7 +178,8 @@
 %!   released(end + 1) = g;
 %! end
 %! for i = 1:numel (released)
-%!   expect_rejected (@() meshdist ('march', released(i), 1), 'meshdist:badHandle', 'march: the mesh handle [0-9]+ names no live mesh');
+%!   assert_call_fails (@() meshdist ('march', released(i), 1), 'meshdist:badHandle', '^meshdist: march: the mesh handle [0-9]+ names no live mesh');
+%!   assert_module_works ();
 %! end
 %! assert (meshdist ('march', h, 1), D1);
 
@@ -163,15 +187,19 @@
 
 %!test
 %! id = 'meshdist:badSources';
-%! expect_rejected (@() meshdist ('march', h, NaN), id, 'march: source number NaN \(column 1 of argument 3\) names no vertex; source numbers are 1-based vertex numbers 1 \.\.\. 4');
-%! expect_rejected (@() meshdist ('march', h, [1 Inf]), id, 'march: source number Inf \(column 2');
-%! expect_rejected (@() meshdist ('march', h, -Inf), id, 'march: source number -Inf');
-%! expect_rejected (@() meshdist ('march', h, 0), id, 'march: source number 0 ');
-%! expect_rejected (@() meshdist ('march', h, [2 3 5]), id, 'march: source number 5 \(column 3');
-%! expect_rejected (@() meshdist ('march', h, 5.5), id, 'march: source number 5.5 ');
-%! expect_rejected (@() meshdist ('march', h, -0.5), id, 'march: source number -0.5 ');
-%! expect_rejected (@() meshdist ('march', h, 1e300), id, 'march: source number 1e\+300');
-%! expect_rejected (@() meshdist ('march', h, -2^31), id, 'march: source number -2147483648');
+%! cases = {@() meshdist ('march', h, NaN), id, 'march: source number NaN \(column 1 of argument 3\) names no vertex; source numbers are 1-based vertex numbers 1 \.\.\. 4'
+%!          @() meshdist ('march', h, [1 Inf]), id, 'march: source number Inf \(column 2'
+%!          @() meshdist ('march', h, -Inf), id, 'march: source number -Inf'
+%!          @() meshdist ('march', h, 0), id, 'march: source number 0 '
+%!          @() meshdist ('march', h, [2 3 5]), id, 'march: source number 5 \(column 3'
+%!          @() meshdist ('march', h, 5.5), id, 'march: source number 5.5 '
+%!          @() meshdist ('march', h, -0.5), id, 'march: source number -0.5 '
+%!          @() meshdist ('march', h, 1e300), id, 'march: source number 1e\+300'
+%!          @() meshdist ('march', h, -2^31), id, 'march: source number -2147483648'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (cases{k, 1}, cases{k, 2}, ['^meshdist: ' cases{k, 3}]);
+%!   assert_module_works ();
+%! end
 %! ## Just inside: 4.99 is vertex 3 (0-based), 0.01 is vertex 0.
 %! assert (meshdist ('march', h, [4.99 0.01]), meshdist ('march', h, [4 1]));
 
@@ -179,16 +207,20 @@
 
 %!test
 %! id = 'meshdist:badInitialValues';
-%! expect_rejected (@() meshdist ('march', h, int32 (1)), id, 'march: argument 3 must be a real double matrix.*int32');
-%! expect_rejected (@() meshdist ('march', h, single (1)), id, 'march: argument 3 .*single');
-%! expect_rejected (@() meshdist ('march', h, 1 + 1i), id, 'march: argument 3 .*complex double');
-%! expect_rejected (@() meshdist ('march', h, sparse ([0; 1; 1; 1])), id, 'march: argument 3 .*sparse double');
-%! expect_rejected (@() meshdist ('march', h, {1}), id, 'march: argument 3 .*cell');
-%! expect_rejected (@() meshdist ('march', h, true), id, 'march: argument 3 .*logical');
-%! expect_rejected (@() meshdist ('march', h, zeros (4, 1, 2)), id, 'march: argument 3 ');
-%! expect_rejected (@() meshdist ('march', h, zeros (3, 2)), id, 'march: argument 3 has 3 rows; initial distances need one row per vertex \(4\)');
-%! expect_rejected (@() meshdist ('march', h, zeros (5, 1)), id, 'march: argument 3 has 5 rows');
-%! expect_rejected (@() meshdist ('march', h, zeros (2, 4)), id, 'march: argument 3 has 2 rows');
+%! cases = {@() meshdist ('march', h, int32 (1)), id, 'march: argument 3 must be a real double matrix.*int32'
+%!          @() meshdist ('march', h, single (1)), id, 'march: argument 3 .*single'
+%!          @() meshdist ('march', h, 1 + 1i), id, 'march: argument 3 .*complex double'
+%!          @() meshdist ('march', h, sparse ([0; 1; 1; 1])), id, 'march: argument 3 .*sparse double'
+%!          @() meshdist ('march', h, {1}), id, 'march: argument 3 .*cell'
+%!          @() meshdist ('march', h, true), id, 'march: argument 3 .*logical'
+%!          @() meshdist ('march', h, zeros (4, 1, 2)), id, 'march: argument 3 '
+%!          @() meshdist ('march', h, zeros (3, 2)), id, 'march: argument 3 has 3 rows; initial distances need one row per vertex \(4\)'
+%!          @() meshdist ('march', h, zeros (5, 1)), id, 'march: argument 3 has 5 rows'
+%!          @() meshdist ('march', h, zeros (2, 4)), id, 'march: argument 3 has 2 rows'};
+%! for k = 1:rows (cases)
+%!   assert_call_fails (cases{k, 1}, cases{k, 2}, ['^meshdist: ' cases{k, 3}]);
+%!   assert_module_works ();
+%! end
 %! assert (meshdist ('march', h, 1), D1);
 
 %!test
@@ -199,5 +231,3 @@
 %! assert (D(:, 1), D1);
 %! assert (meshdist ('march', h, 1), D1);
 
-%!test
-%! meshdist ('deinit', h);

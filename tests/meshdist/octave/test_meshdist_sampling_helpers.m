@@ -1,10 +1,6 @@
 ## The distance matrix among samples and farthest-point sampling, checked
 ## against the raw "march" calls on small meshes.
 
-%!function expect_error (call, id)
-%!  assert_call_fails (call, id);
-%!endfunction
-
 %!shared F, x, y, z, V, full
 %! [F, x, y, z] = make_jittered_grid (14, 0.4, 5);
 %! V = numel (x);
@@ -40,9 +36,9 @@
 %!   {[1 2], 3, 4},                  'meshdist:badOption'
 %! };
 %! for i = 1:rows (bad)
-%!   expect_error (@() meshdist_distance_matrix (F, x, y, z, bad{i, 1}{:}), bad{i, 2});
+%!   assert_call_fails (@() meshdist_distance_matrix (F, x, y, z, bad{i, 1}{:}), bad{i, 2});
 %! end
-%! expect_error (@() meshdist_distance_matrix (F, x, y), 'meshdist:badArgumentCount');
+%! assert_call_fails (@() meshdist_distance_matrix (F, x, y), 'meshdist:badArgumentCount');
 
 %!test
 %! ## Each sample is the vertex farthest from the ones before (the least of
@@ -87,5 +83,5 @@
 %!   {3, 'First'},              'meshdist:badArgumentCount'
 %! };
 %! for i = 1:rows (bad)
-%!   expect_error (@() meshdist_farthest_samples (F, x, y, z, bad{i, 1}{:}), bad{i, 2});
+%!   assert_call_fails (@() meshdist_farthest_samples (F, x, y, z, bad{i, 1}{:}), bad{i, 2});
 %! end

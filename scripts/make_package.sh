@@ -39,6 +39,10 @@ for module in colslope meshdist; do
   cp -r "$root/$module/core" "$root/$module/mex" "$pkg/src/$module/"
   mv "$pkg/src/$module/mex/$module.m" "$pkg/src/help/"
 done
+for library in gateway thread_team; do
+  mkdir -p "$pkg/src/$library"
+  cp -r "$root/$library/include" "$root/$library/src" "$pkg/src/$library/"
+done
 printf 'colslope.mex\nmeshdist.mex\n' > "$pkg/src/FILES"
 
 tar -C "$stage" -czf "$out/meshdist-$version.tar.gz" "meshdist-$version"

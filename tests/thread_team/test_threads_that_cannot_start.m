@@ -41,11 +41,15 @@
 %!endfunction
 
 %!function check_outcomes (out, setting, mustFail)
-%!  march = line_after (out, 'march');
-%!  slope = line_after (out, 'colslope');
-%!  expected = {'meshdist:outOfMemory|meshdist: Out of memory for the threads of a march: 4 threads could not be started (see OMP_STACKSIZE and ulimit -v)', ...
+%!  ## The march runs on min(Threads, maps, processors) threads, colslope on
+%!  ## OMP_NUM_THREADS; a team of one starts no thread and always runs.
+%!  marchThreads = min (4, nproc ());
+%!  expected = {sprintf('meshdist:outOfMemory|meshdist: Out of memory for the threads of a march: %d threads could not be started (see OMP_STACKSIZE and ulimit -v)', marchThreads), ...
 %!              'colslope:outOfMemory|colslope: Out of memory for the threads: 4 threads could not be started (see OMP_STACKSIZE and ulimit -v)'};
-%!  outcomes = {march, slope};
+%!  if marchThreads < 2
+%!    expected{1} = 'ran 1';
+%!  end
+%!  outcomes = {line_after(out, 'march'), line_after(out, 'colslope')};
 %!  for k = 1:2
 %!    if mustFail
 %!      assert (outcomes{k}, expected{k}, setting);

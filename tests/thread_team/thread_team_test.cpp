@@ -58,28 +58,31 @@ TEST(StackSize, ReadLikeTheRuntime) {
 }
 
 TEST(TeamCanStart, AgreesWithTheRuntime) {
+  enum Answer { YES, NO, EITHER };
   struct Case {
     const char* environment;
-    bool canStart;
+    Answer answer;
   };
   const Case cases[] = {
-      {"", true},
-      {"OMP_STACKSIZE=16K", false},  // below this process's thread-local block
-      {"OMP_STACKSIZE=64K", false},
-      {"OMP_STACKSIZE=100G", false},  // no room for the stacks
-      {"OMP_STACKSIZE=1M", true},
-      {"OMP_STACKSIZE=8K", true},  // refused by the C library: the runtime keeps its default
-      {"OMP_STACKSIZE=64KB", true},  // rejected: the default again
-      {"GOMP_STACKSIZE=100G", false},
-      {"OMP_STACKSIZE=abc GOMP_STACKSIZE=100G", false},  // GOMP_STACKSIZE when OMP_STACKSIZE is rejected
-      {"OMP_STACKSIZE=1M GOMP_STACKSIZE=100G", true},
-      {"OMP_STACKSIZE=-1B", false},  // wraps around to a size no stack has
+      {"", YES},
+      {"OMP_STACKSIZE=16K", NO},  // below this process's thread-local block
+      {"OMP_STACKSIZE=64K", NO},
+      {"OMP_STACKSIZE=1000000G", NO},  // more than any address space
+      {"OMP_STACKSIZE=100G", EITHER},  // depends on the system's overcommit policy
+      {"OMP_STACKSIZE=1M", YES},
+      {"OMP_STACKSIZE=8K", YES},  // refused by the C library: the runtime keeps its default
+      {"OMP_STACKSIZE=64KB", YES},  // rejected: the default again
+      {"GOMP_STACKSIZE=1000000G", NO},
+      {"OMP_STACKSIZE=abc GOMP_STACKSIZE=1000000G", NO},  // GOMP_STACKSIZE when OMP_STACKSIZE is rejected
+      {"OMP_STACKSIZE=1M GOMP_STACKSIZE=1000000G", YES},
+      {"OMP_STACKSIZE=-1B", NO},  // wraps around to a size no stack has
   };
   for (const Case& c : cases) {
     const ChildRun run = runChild(c.environment, "4 team");
-    EXPECT_TRUE(contains(run.output, c.canStart ? "can start: yes" : "can start: no"))
-        << c.environment << ":\n" << run.output;
-    if (c.canStart) {
+    const bool yes = contains(run.output, "can start: yes");
+    EXPECT_TRUE(yes || contains(run.output, "can start: no")) << c.environment << ":\n" << run.output;
+    if (c.answer != EITHER) EXPECT_EQ(yes, c.answer == YES) << c.environment << ":\n" << run.output;
+    if (yes) {
       EXPECT_TRUE(run.exitedCleanly && contains(run.output, "team ran: 4")) << c.environment << ":\n" << run.output;
     } else {
       EXPECT_FALSE(run.exitedCleanly || contains(run.output, "team ran")) << c.environment << ":\n" << run.output;

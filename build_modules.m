@@ -9,7 +9,8 @@ function build_modules (outdir, varargin)
   %
   % Run it from inside GNU Octave or MATLAB. Each module is compiled from
   % its core (<module>/src/*.cpp and <module>/src/*/*.cpp, or <module>/core/*.cpp),
-  % its gateway (<module>/mex/*.cpp) and thread_team/src/*.cpp. The flags come from
+  % its gateway (<module>/mex/*.cpp) and the libraries both share,
+  % gateway/src/*.cpp and thread_team/src/*.cpp. The flags come from
   % cmake/numeric_flags.txt, the list the CMake build reads as well: by
   % default every unit is built for the baseline instruction set and the
   % kernel units named *_avx2.cpp and *_avx512.cpp for theirs, so one build
@@ -46,9 +47,9 @@ end
 
 % The units of one module and the folders its includes are found in: the
 % public face (include/) and everything under src/ (or a flat core/), the
-% gateway, and the team-start check every core links.
+% gateway, and the libraries every module links (the gateway toolkit and the
+% team-start check).
 function [sources, includeDirs] = moduleSources (root, name)
-  team = fullfile (root, 'thread_team');
   coreDir = fullfile (root, name, 'src');
   if exist (coreDir, 'dir')
     listing = dir (coreDir);
@@ -61,8 +62,12 @@ function [sources, includeDirs] = moduleSources (root, name)
     coreDir = fullfile (root, name, 'core');
     coreFiles = cppFiles (coreDir);
   end
-  sources = [coreFiles, cppFiles(fullfile (root, name, 'mex')), cppFiles(fullfile (team, 'src'))];
-  includeDirs = {fullfile(root, name, 'include'), coreDir, fullfile(team, 'include')};
+  sources = [coreFiles, cppFiles(fullfile (root, name, 'mex'))];
+  includeDirs = {fullfile(root, name, 'include'), coreDir};
+  for library = {'gateway', 'thread_team'}
+    sources = [sources, cppFiles(fullfile (root, library{1}, 'src'))];
+    includeDirs{end+1} = fullfile (root, library{1}, 'include');
+  end
 end
 
 function files = cppFiles (folder)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (modules land in build/mex).
+# Configures and builds everything into build/ (modules land in build/mex),
+# after installing the Debian packages that are missing, if any.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"

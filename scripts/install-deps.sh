@@ -10,9 +10,13 @@ PACKAGES=(g++ cmake make binutils
           gnuplot-nox fonts-freefont-otf
           xvfb)
 
+# One query for all of them: every build runs this, and when nothing is
+# missing it prints nothing and never starts apt.
+command -v dpkg-query >/dev/null || exit 0   # not a Debian system: nothing apt could do
+installed="$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null || true)"
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qx "ii  $p" <<<"$installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -41,8 +41,10 @@ for module in colslope meshdist; do
   done
   mv "$pkg/src/$module/mex/$module.m" "$pkg/src/help/"
 done
-mkdir -p "$pkg/src/thread_team"
-cp -r "$root/thread_team/include" "$root/thread_team/src" "$pkg/src/thread_team/"
+for library in gateway thread_team; do
+  mkdir -p "$pkg/src/$library"
+  cp -r "$root/$library/include" "$root/$library/src" "$pkg/src/$library/"
+done
 printf 'colslope.mex\nmeshdist.mex\n' > "$pkg/src/FILES"
 
 tar -C "$stage" -czf "$out/meshdist-$version.tar.gz" "meshdist-$version"

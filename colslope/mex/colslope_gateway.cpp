@@ -2,32 +2,36 @@
 // C of the sum of the column norms of C*A - B. Checks and converts the
 // arguments, owns the per-call scratch arrays and runs the two passes.
 #include <cstdint>
-#include <cstring>
 
 #include "colslope_kernels.h"
+#include "gateway/argument_checks.h"
+#include "gateway/array_description.h"
+#include "gateway/deferred_error.h"
+#include "gateway/exported_entry.h"
 #include "mex.h"
 
 namespace {
 
 const char* const USAGE_TEXT = "Usage: [S] = colslope(C,A,B) where ||CA-B||_{2,1}.";
 const char* const TOO_MANY_OUTPUTS_TEXT = "Too many output arguments.";
+const char* const COMPUTATION_FAILED_TEXT = "The computation failed unexpectedly.";
 
 // The kernels read the arguments as plain column-major arrays of real doubles.
-bool isRealFullDoubleMatrix(const mxArray* x) {
-  return mxIsDouble(x) && !mxIsComplex(x) && !mxIsSparse(x) && mxGetNumberOfDimensions(x) == 2;
-}
-
-void requireRealFullDoubleMatrix(const mxArray* x, const char* name, const char* id) {
-  if (isRealFullDoubleMatrix(x)) return;
+bool checkRealFullDoubleMatrix(const mxArray* x, const char* name, const char* id, gateway::DeferredError& error) {
   const char* expected = "must be a real, full double matrix";
-  if (!mxIsDouble(x))
-    mexErrMsgIdAndTxt(id, "%s %s; got %s %s array.", name, expected,
-                      std::strchr("aeio", mxGetClassName(x)[0]) && mxGetClassName(x)[0] ? "an" : "a",
-                      mxGetClassName(x));
-  if (mxIsComplex(x)) mexErrMsgIdAndTxt(id, "%s %s; got a complex array.", name, expected);
-  if (mxIsSparse(x)) mexErrMsgIdAndTxt(id, "%s %s; got a sparse array.", name, expected);
-  mexErrMsgIdAndTxt(id, "%s %s; got an array with %d dimensions.", name, expected,
-                    static_cast<int>(mxGetNumberOfDimensions(x)));
+  switch (gateway::realDoubleMatrixFault(x)) {
+    case gateway::MatrixFault::NONE: return true;
+    case gateway::MatrixFault::NOT_DOUBLE:
+      error.record(id, "%s %s; got %s.", name, expected, gateway::describeArray(x, gateway::CLASS_ONLY).text);
+      break;
+    case gateway::MatrixFault::COMPLEX: error.record(id, "%s %s; got a complex array.", name, expected); break;
+    case gateway::MatrixFault::SPARSE: error.record(id, "%s %s; got a sparse array.", name, expected); break;
+    case gateway::MatrixFault::NOT_TWO_DIMENSIONAL:
+      error.record(id, "%s %s; got an array with %d dimensions.", name, expected,
+                   static_cast<int>(mxGetNumberOfDimensions(x)));
+      break;
+  }
+  return false;
 }
 
 unsigned long long asCount(size_t x) { return static_cast<unsigned long long>(x); }
@@ -41,36 +45,36 @@ double* obtainScratch(size_t count, bool* failed) {
   return p;
 }
 
-}  // namespace
-
-#if defined(__GNUC__)
-extern "C" __attribute__((visibility("default")))
-#endif
-void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs != 3) mexErrMsgIdAndTxt("colslope:usage", "%s", USAGE_TEXT);
-  if (nlhs > 1) mexErrMsgIdAndTxt("colslope:tooManyOutputs", "%s", TOO_MANY_OUTPUTS_TEXT);
+// [S] = colslope(C, A, B). Failures are recorded and raised by the entry
+// once the scratch arrays are released.
+void runColslope(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], gateway::DeferredError& error) {
+  if (nrhs != 3) return error.record("colslope:usage", "%s", USAGE_TEXT);
+  if (nlhs > 1) return error.record("colslope:tooManyOutputs", "%s", TOO_MANY_OUTPUTS_TEXT);
 
   const mxArray* cArg = prhs[0];
   const mxArray* aArg = prhs[1];
   const mxArray* bArg = prhs[2];
-  requireRealFullDoubleMatrix(cArg, "C", "colslope:badC");
-  requireRealFullDoubleMatrix(aArg, "A", "colslope:badA");
-  requireRealFullDoubleMatrix(bArg, "B", "colslope:badB");
+  if (!checkRealFullDoubleMatrix(cArg, "C", "colslope:badC", error) ||
+      !checkRealFullDoubleMatrix(aArg, "A", "colslope:badA", error) ||
+      !checkRealFullDoubleMatrix(bArg, "B", "colslope:badB", error)) {
+    return;
+  }
 
   // A defines M and N; C must be M-by-M and B M-by-N.
   const size_t m = mxGetM(aArg);
   const size_t n = mxGetN(aArg);
-  if (mxGetM(cArg) != m || mxGetN(cArg) != m)
-    mexErrMsgIdAndTxt("colslope:badC",
-                      "C must be M-by-M with M = size(A,1) = %llu; got %llu-by-%llu.", asCount(m),
-                      asCount(mxGetM(cArg)), asCount(mxGetN(cArg)));
-  if (mxGetM(bArg) != m || mxGetN(bArg) != n)
-    mexErrMsgIdAndTxt("colslope:badB", "B must be M-by-N like A (%llu-by-%llu); got %llu-by-%llu.",
-                      asCount(m), asCount(n), asCount(mxGetM(bArg)), asCount(mxGetN(bArg)));
+  if (mxGetM(cArg) != m || mxGetN(cArg) != m) {
+    return error.record("colslope:badC", "C must be M-by-M with M = size(A,1) = %llu; got %llu-by-%llu.",
+                        asCount(m), asCount(mxGetM(cArg)), asCount(mxGetN(cArg)));
+  }
+  if (mxGetM(bArg) != m || mxGetN(bArg) != n) {
+    return error.record("colslope:badB", "B must be M-by-N like A (%llu-by-%llu); got %llu-by-%llu.", asCount(m),
+                        asCount(n), asCount(mxGetM(bArg)), asCount(mxGetN(bArg)));
+  }
 
   // S goes to the host at once, so it is returned even when no output is asked for.
   // The host raises its own error (with no identifier) when S cannot be made:
-  // it is caught here and raised again as colslope's. The gradient pass writes
+  // it is caught here and recorded as colslope's. The gradient pass writes
   // every element of S, so the host need not zero it first (on one thread).
   mxArray* result = nullptr;
   try {
@@ -78,17 +82,18 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   } catch (...) {
     result = nullptr;
   }
-  if (result == nullptr)
-    mexErrMsgIdAndTxt("colslope:outOfMemory", "Not enough memory for S (%llu-by-%llu doubles).",
-                      asCount(m), asCount(m));
+  if (result == nullptr) {
+    return error.record("colslope:outOfMemory", "Not enough memory for S (%llu-by-%llu doubles).", asCount(m),
+                        asCount(m));
+  }
   plhs[0] = result;
   double* s = mxGetPr(plhs[0]);
   const double* c = mxGetPr(cArg);
   const double* a = mxGetPr(aArg);
   const double* b = mxGetPr(bArg);
 
-  // Nothing below may throw into the host: failures are recorded and reported
-  // after the scratch arrays are released.
+  // Nothing below may throw past the scratch arrays: failures are recorded
+  // and raised after they are released.
   const char* missing = nullptr;
   bool crashed = false;
   double* weights = nullptr;
@@ -119,10 +124,19 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   scratchRelease(residual);
   scratchRelease(weights);
 
-  if (missing != nullptr)
-    mexErrMsgIdAndTxt("colslope:outOfMemory",
-                      "Not enough memory for %s (scratch of %llu + %llu doubles for M = %llu, "
-                      "N = %llu).",
-                      missing, asCount(n), asCount(m * n), asCount(m), asCount(n));
-  if (crashed) mexErrMsgIdAndTxt("colslope:internal", "The computation failed unexpectedly.");
+  if (missing != nullptr) {
+    error.record("colslope:outOfMemory",
+                 "Not enough memory for %s (scratch of %llu + %llu doubles for M = %llu, N = %llu).", missing,
+                 asCount(n), asCount(m * n), asCount(m), asCount(n));
+  }
+  if (crashed) error.record("colslope:internal", "%s", COMPUTATION_FAILED_TEXT);
+}
+
+const gateway::EntryFailures COLSLOPE_FAILURES = {"colslope", "colslope:outOfMemory", "colslope:internal",
+                                                  COMPUTATION_FAILED_TEXT};
+
+}  // namespace
+
+GATEWAY_EXPORTED void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  gateway::runEntry(COLSLOPE_FAILURES, runColslope, nlhs, plhs, nrhs, prhs);
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gateway/array_description.h"
+
 namespace {
 
 // The handle holds an unsigned integer of exactly address width.
@@ -22,15 +24,13 @@ void handleStore(mxArray* handle, const meshdist::Mesh* mesh) {
 }
 
 bool handleReadAddress(const mxArray* argument, const char* command, uintptr_t* address,
-                       GatewayError* error) {
+                       gateway::DeferredError& error) {
   if (mxGetClassID(argument) != HANDLE_CLASS || mxIsComplex(argument) ||
       mxGetNumberOfElements(argument) != 1) {
-    errorRecord(error, "meshdist:badHandle",
-               "%s: the second argument must be a mesh handle from 'init' (a 1-by-1 %s), "
-               "not a %llu-element %s array",
-               command, HANDLE_CLASS == mxUINT64_CLASS ? "uint64" : "uint32",
-               static_cast<unsigned long long>(mxGetNumberOfElements(argument)),
-               mxGetClassName(argument));
+    error.record("meshdist:badHandle",
+                 "%s: the second argument must be a mesh handle from 'init' (a 1-by-1 %s), not %s",
+                 command, HANDLE_CLASS == mxUINT64_CLASS ? "uint64" : "uint32",
+                 gateway::describeArray(argument, gateway::ELEMENT_COUNT).text);
     return false;
   }
   std::memcpy(address, mxGetData(argument), sizeof *address);
@@ -38,20 +38,19 @@ bool handleReadAddress(const mxArray* argument, const char* command, uintptr_t* 
 }
 
 const meshdist::Mesh* handleFindMesh(const mxArray* argument, const char* command,
-                                     const meshdist::MeshRegistry& registry, GatewayError* error) {
+                                     const meshdist::MeshRegistry& registry, gateway::DeferredError& error) {
   uintptr_t address = 0;
   if (!handleReadAddress(argument, command, &address, error)) return nullptr;
   if (address == 0) {
-    errorRecord(error, "meshdist:badHandle", "%s: the mesh handle is 0, which stands for no mesh",
-               command);
+    error.record("meshdist:badHandle", "%s: the mesh handle is 0, which stands for no mesh", command);
     return nullptr;
   }
   const meshdist::Mesh* mesh = registry.find(address);
   if (mesh == nullptr) {
-    errorRecord(error, "meshdist:badHandle",
-               "%s: the mesh handle %llu names no live mesh (it was released with 'deinit', "
-               "the module was cleared since, or it never came from 'init')",
-               command, static_cast<unsigned long long>(address));
+    error.record("meshdist:badHandle",
+                 "%s: the mesh handle %llu names no live mesh (it was released with 'deinit', "
+                 "the module was cleared since, or it never came from 'init')",
+                 command, static_cast<unsigned long long>(address));
   }
   return mesh;
 }

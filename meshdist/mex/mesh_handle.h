@@ -7,7 +7,7 @@
 
 #include "mex.h"
 
-#include "gateway_error.h"
+#include "gateway/deferred_error.h"
 #include "meshdist/mesh_registry.h"
 
 // The host's unsigned integer class as wide as an address.
@@ -22,9 +22,9 @@ void handleStore(mxArray* handle, const meshdist::Mesh* mesh);
 // The number a handle argument holds. False (error recorded) when the
 // argument is not a 1-by-1 handle-class array. `command` names the call.
 bool handleReadAddress(const mxArray* argument, const char* command, uintptr_t* address,
-                       GatewayError* error);
+                       gateway::DeferredError& error);
 
 // The live mesh a handle argument stands for. Null (error recorded) for a
 // malformed handle, 0, or a number that is not the address of a live mesh.
 const meshdist::Mesh* handleFindMesh(const mxArray* argument, const char* command,
-                                     const meshdist::MeshRegistry& registry, GatewayError* error);
+                                     const meshdist::MeshRegistry& registry, gateway::DeferredError& error);

@@ -4,27 +4,25 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "command_text.h"
+#include "gateway/argument_checks.h"
+#include "gateway/array_description.h"
+#include "gateway/options.h"
 #include "meshdist/mesh.h"
 
 namespace {
 
 using ull = unsigned long long;
 
-bool isRealDoubleArray(const mxArray* a) { return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a); }
-
 // A real double vector (1-by-V, V-by-1 or the empty 0-by-0; 1-by-0 and
 // 0-by-1 are vectors of no values too); V on success.
 bool readCoordinateVector(const mxArray* a, const char* name, int position, size_t* length,
-                          GatewayError* error) {
+                          gateway::DeferredError& error) {
   size_t rows = mxGetM(a), columns = mxGetN(a);
   size_t count = mxGetNumberOfElements(a);
-  bool vectorShape = mxGetNumberOfDimensions(a) == 2 && (rows == 1 || columns == 1 || (rows == 0 && columns == 0));
-  if (!isRealDoubleArray(a) || !vectorShape) {
-    errorRecord(error, "meshdist:badCoordinates",
-               "init: argument %d (%s coordinates) must be a real double vector, not a %llu-by-%llu %s%s array",
-               position, name, static_cast<ull>(rows), static_cast<ull>(columns),
-               mxIsComplex(a) ? "complex " : (mxIsSparse(a) ? "sparse " : ""), mxGetClassName(a));
+  bool vectorShape = rows == 1 || columns == 1 || (rows == 0 && columns == 0);
+  if (!gateway::isRealDoubleMatrix(a) || !vectorShape) {
+    error.record("meshdist:badCoordinates", "init: argument %d (%s coordinates) must be a real double vector, not %s",
+                 position, name, gateway::describeArray(a, gateway::SIZE | gateway::STORAGE).text);
     return false;
   }
   *length = count;
@@ -47,35 +45,35 @@ void formatNumber(double value, char* text, size_t size) {
 }  // namespace
 
 bool checkArgumentCounts(const char* command, const char* usage, int nlhs, int maxOutputs, int nrhs,
-                         int inputCount, GatewayError* error) {
+                         int inputCount, gateway::DeferredError& error) {
   if (nrhs != inputCount) {
-    errorRecord(error, "meshdist:badArgumentCount", "%s takes %d inputs, not %d: %s", command,
-               inputCount, nrhs, usage);
+    error.record("meshdist:badArgumentCount", "%s takes %d inputs, not %d: %s", command,
+                 inputCount, nrhs, usage);
     return false;
   }
   if (nlhs > maxOutputs) {
-    errorRecord(error, "meshdist:tooManyOutputs", "%s returns %s, but %d %s asked for: %s",
-               command, maxOutputs == 0 ? "nothing" : "one output", nlhs,
-               nlhs == 1 ? "output was" : "outputs were", usage);
+    error.record("meshdist:tooManyOutputs", "%s returns %s, but %d %s asked for: %s",
+                 command, maxOutputs == 0 ? "nothing" : "one output", nlhs,
+                 nlhs == 1 ? "output was" : "outputs were", usage);
     return false;
   }
   return true;
 }
 
-bool readInitArguments(const mxArray* const prhs[], InitArguments* arguments, GatewayError* error) {
+bool readInitArguments(const mxArray* const prhs[], InitArguments* arguments, gateway::DeferredError& error) {
   const mxArray* faces = prhs[1];
   size_t faceRows = mxGetM(faces), faceColumns = mxGetN(faces);
   if (!mxIsInt32(faces) || mxIsComplex(faces) || mxGetNumberOfDimensions(faces) != 2 ||
       faceColumns != 3) {
-    errorRecord(error, "meshdist:badFaces",
-               "init: argument 2 (faces) must be an F-by-3 int32 matrix of 0-based vertex indices, "
-               "not a %llu-by-%llu %s array (convert 1-based faces with int32(F-1))",
-               static_cast<ull>(faceRows), static_cast<ull>(faceColumns), mxGetClassName(faces));
+    error.record("meshdist:badFaces",
+                 "init: argument 2 (faces) must be an F-by-3 int32 matrix of 0-based vertex indices, "
+                 "not %s (convert 1-based faces with int32(F-1))",
+                 gateway::describeArray(faces, gateway::SIZE).text);
     return false;
   }
   if (faceRows > static_cast<size_t>(INT32_MAX)) {
-    errorRecord(error, "meshdist:badFaces", "init: argument 2 (faces) has %llu rows, more than %d",
-               static_cast<ull>(faceRows), INT32_MAX);
+    error.record("meshdist:badFaces", "init: argument 2 (faces) has %llu rows, more than %d",
+                 static_cast<ull>(faceRows), INT32_MAX);
     return false;
   }
 
@@ -85,14 +83,14 @@ bool readInitArguments(const mxArray* const prhs[], InitArguments* arguments, Ga
     if (!readCoordinateVector(prhs[2 + k], names[k], 3 + k, &lengths[k], error)) return false;
   }
   if (lengths[1] != lengths[0] || lengths[2] != lengths[0]) {
-    errorRecord(error, "meshdist:badCoordinates",
-               "init: x, y and z must have one length V, but have %llu, %llu and %llu values",
-               static_cast<ull>(lengths[0]), static_cast<ull>(lengths[1]), static_cast<ull>(lengths[2]));
+    error.record("meshdist:badCoordinates",
+                 "init: x, y and z must have one length V, but have %llu, %llu and %llu values",
+                 static_cast<ull>(lengths[0]), static_cast<ull>(lengths[1]), static_cast<ull>(lengths[2]));
     return false;
   }
   if (lengths[0] > static_cast<size_t>(INT32_MAX)) {
-    errorRecord(error, "meshdist:badCoordinates", "init: %llu vertices are more than %d",
-               static_cast<ull>(lengths[0]), INT32_MAX);
+    error.record("meshdist:badCoordinates", "init: %llu vertices are more than %d",
+                 static_cast<ull>(lengths[0]), INT32_MAX);
     return false;
   }
 
@@ -116,25 +114,23 @@ bool readInitArguments(const mxArray* const prhs[], InitArguments* arguments, Ga
         badColumn = k;
       }
     }
-    errorRecord(error, "meshdist:badFaceIndex",
-               "init: face row %d (column %d) of argument 2 names vertex index %d, outside "
-               "0 ... %d; faces are 0-based (convert 1-based faces with int32(F-1))",
-               badFace + 1, badColumn + 1, badValue, arguments->vertexCount - 1);
+    error.record("meshdist:badFaceIndex",
+                 "init: face row %d (column %d) of argument 2 names vertex index %d, outside "
+                 "0 ... %d; faces are 0-based (convert 1-based faces with int32(F-1))",
+                 badFace + 1, badColumn + 1, badValue, arguments->vertexCount - 1);
     return false;
   }
   return true;
 }
 
 bool readMarchColumnsShape(const mxArray* argument, int32_t vertexCount, MarchColumns* columns,
-                           GatewayError* error) {
+                           gateway::DeferredError& error) {
   size_t rows = mxGetM(argument), count = mxGetN(argument);
-  if (!isRealDoubleArray(argument) || mxGetNumberOfDimensions(argument) != 2) {
-    errorRecord(error, "meshdist:badInitialValues",
-               "march: argument 3 must be a real double matrix (a 1-by-K row of source numbers or "
-               "a V-by-K matrix of initial distances), not %s %s%s array",
-               mxIsComplex(argument) || mxIsSparse(argument) ? "a" : articleFor(mxGetClassName(argument)),
-               mxIsComplex(argument) ? "complex " : (mxIsSparse(argument) ? "sparse " : ""),
-               mxGetClassName(argument));
+  if (!gateway::isRealDoubleMatrix(argument)) {
+    error.record("meshdist:badInitialValues",
+                 "march: argument 3 must be a real double matrix (a 1-by-K row of source numbers or "
+                 "a V-by-K matrix of initial distances), not %s",
+                 gateway::describeArray(argument, gateway::STORAGE).text);
     return false;
   }
   columns->values = mxGetPr(argument);
@@ -142,21 +138,21 @@ bool readMarchColumnsShape(const mxArray* argument, int32_t vertexCount, MarchCo
   columns->sourceMode = rows == 1;
   // With no columns nothing is read, whatever the row count.
   if (!columns->sourceMode && count > 0 && rows != static_cast<size_t>(vertexCount)) {
-    errorRecord(error, "meshdist:badInitialValues",
-               "march: argument 3 has %llu rows; initial distances need one row per vertex (%d), "
-               "source numbers need a single row",
-               static_cast<ull>(rows), vertexCount);
+    error.record("meshdist:badInitialValues",
+                 "march: argument 3 has %llu rows; initial distances need one row per vertex (%d), "
+                 "source numbers need a single row",
+                 static_cast<ull>(rows), vertexCount);
     return false;
   }
   if (count > static_cast<size_t>(INT32_MAX)) {
-    errorRecord(error, "meshdist:badInitialValues", "march: argument 3 has %llu columns, more than %d",
-               static_cast<ull>(count), INT32_MAX);
+    error.record("meshdist:badInitialValues", "march: argument 3 has %llu columns, more than %d",
+                 static_cast<ull>(count), INT32_MAX);
     return false;
   }
   return true;
 }
 
-bool checkSourceNumbers(const MarchColumns* columns, int32_t vertexCount, GatewayError* error) {
+bool checkSourceNumbers(const MarchColumns* columns, int32_t vertexCount, gateway::DeferredError& error) {
   for (size_t c = 0; c < columns->columnCount; ++c) {
     double number = columns->values[c];
     double offset = number - 1.0;
@@ -164,7 +160,7 @@ bool checkSourceNumbers(const MarchColumns* columns, int32_t vertexCount, Gatewa
     if (!std::isfinite(number) || !(offset > -1.0) || !(offset < static_cast<double>(vertexCount))) {
       char text[32];
       formatNumber(number, text, sizeof text);
-      errorRecord(error, "meshdist:badSources",
+      error.record("meshdist:badSources",
                  "march: source number %s (column %llu of argument 3) names no vertex; source "
                  "numbers are 1-based vertex numbers 1 ... %d",
                  text, static_cast<ull>(c + 1), vertexCount);
@@ -176,44 +172,45 @@ bool checkSourceNumbers(const MarchColumns* columns, int32_t vertexCount, Gatewa
 
 namespace {
 
-bool readThreadCount(const mxArray* value, int32_t* threadCount, GatewayError* error) {
+enum MarchOption { THREADS, TARGETS };
+const char* const MARCH_OPTION_NAMES[] = {"Threads", "Targets"};
+const gateway::OptionNames MARCH_OPTIONS = {"march", "meshdist:badOption", MARCH_OPTION_NAMES, 2};
+
+bool readThreadCount(const mxArray* value, int32_t* threadCount, gateway::DeferredError& error) {
   const bool scalar = mxIsNumeric(value) && !mxIsComplex(value) && !mxIsSparse(value) &&
                       mxGetNumberOfElements(value) == 1;
   const double count = scalar ? mxGetScalar(value) : 0.0;
   if (!scalar) {
-    errorRecord(error, "meshdist:badThreads",
-               "march: the value of 'Threads' must be a real number of threads (a whole number, at least 1), "
-               "not a %llu-element %s%s array",
-               static_cast<ull>(mxGetNumberOfElements(value)),
-               mxIsComplex(value) ? "complex " : (mxIsSparse(value) ? "sparse " : ""), mxGetClassName(value));
+    error.record("meshdist:badThreads",
+                 "march: the value of 'Threads' must be a real number of threads (a whole number, at least 1), "
+                 "not %s",
+                 gateway::describeArray(value, gateway::ELEMENT_COUNT | gateway::STORAGE).text);
     return false;
   }
   if (!(count >= 1.0) || !(count <= INT32_MAX) || count != std::floor(count)) {
     char text[32];
     formatNumber(count, text, sizeof text);
-    errorRecord(error, "meshdist:badThreads",
-               "march: the value of 'Threads' must be a whole number of threads, at least 1, not %s", text);
+    error.record("meshdist:badThreads",
+                 "march: the value of 'Threads' must be a whole number of threads, at least 1, not %s", text);
     return false;
   }
   *threadCount = static_cast<int32_t>(count);
   return true;
 }
 
-bool readTargets(const mxArray* value, int32_t vertexCount, MarchOptions* options, GatewayError* error) {
+bool readTargets(const mxArray* value, int32_t vertexCount, MarchOptions* options, gateway::DeferredError& error) {
   const size_t rows = mxGetM(value), columns = mxGetN(value);
   const size_t count = mxGetNumberOfElements(value);
-  const bool vector = mxGetNumberOfDimensions(value) == 2 && (rows == 1 || columns == 1 || count == 0);
-  if (!isRealDoubleArray(value) || !vector) {
-    errorRecord(error, "meshdist:badTargets",
-               "march: the value of 'Targets' must be a real double vector of 1-based vertex numbers, "
-               "not a %llu-by-%llu %s%s array",
-               static_cast<ull>(rows), static_cast<ull>(columns),
-               mxIsComplex(value) ? "complex " : (mxIsSparse(value) ? "sparse " : ""), mxGetClassName(value));
+  const bool vector = rows == 1 || columns == 1 || count == 0;
+  if (!gateway::isRealDoubleMatrix(value) || !vector) {
+    error.record("meshdist:badTargets",
+                 "march: the value of 'Targets' must be a real double vector of 1-based vertex numbers, not %s",
+                 gateway::describeArray(value, gateway::SIZE | gateway::STORAGE).text);
     return false;
   }
   if (count > static_cast<size_t>(INT32_MAX)) {
-    errorRecord(error, "meshdist:badTargets", "march: 'Targets' has %llu values, more than %d",
-               static_cast<ull>(count), INT32_MAX);
+    error.record("meshdist:badTargets", "march: 'Targets' has %llu values, more than %d",
+                 static_cast<ull>(count), INT32_MAX);
     return false;
   }
   const double* numbers = mxGetPr(value);
@@ -222,7 +219,7 @@ bool readTargets(const mxArray* value, int32_t vertexCount, MarchOptions* option
     if (!(number >= 1.0) || !(number <= static_cast<double>(vertexCount)) || number != std::floor(number)) {
       char text[32];
       formatNumber(number, text, sizeof text);
-      errorRecord(error, "meshdist:badTargets",
+      error.record("meshdist:badTargets",
                  "march: target %s (element %llu of 'Targets') names no vertex; targets are 1-based "
                  "vertex numbers 1 ... %d",
                  text, static_cast<ull>(i + 1), vertexCount);
@@ -238,38 +235,13 @@ bool readTargets(const mxArray* value, int32_t vertexCount, MarchOptions* option
 }  // namespace
 
 bool readMarchOptions(int nrhs, const mxArray* const prhs[], int32_t vertexCount, MarchOptions* options,
-                      GatewayError* error) {
+                      gateway::DeferredError& error) {
   options->threadCount = 0;
   options->hasTargets = false;
   options->targets = nullptr;
   options->targetCount = 0;
-  for (int i = 3; i < nrhs; i += 2) {
-    const mxArray* name = prhs[i];
-    char word[COMMAND_BUFFER_SIZE] = "";
-    if (mxIsChar(name)) wordRead(name, word);
-    const bool threads = mxIsChar(name) && equalIgnoringAsciiCase(word, "Threads");
-    const bool targets = mxIsChar(name) && equalIgnoringAsciiCase(word, "Targets");
-    if (!threads && !targets) {
-      if (mxIsChar(name)) {
-        errorRecord(error, "meshdist:badOption",
-                   "march: argument %d names no option ('%.64s'); the options are 'Threads' and 'Targets'",
-                   i + 1, word);
-      } else {
-        errorRecord(error, "meshdist:badOption",
-                   "march: argument %d must be an option name ('Threads' or 'Targets'), not %s %s array", i + 1,
-                   articleFor(mxGetClassName(name)), mxGetClassName(name));
-      }
-      return false;
-    }
-    if (i + 1 >= nrhs) {
-      errorRecord(error, "meshdist:badOption", "march: the option '%s' (argument %d) has no value",
-                 threads ? "Threads" : "Targets", i + 1);
-      return false;
-    }
-    if (threads ? !readThreadCount(prhs[i + 1], &options->threadCount, error)
-                : !readTargets(prhs[i + 1], vertexCount, options, error)) {
-      return false;
-    }
-  }
-  return true;
+  return gateway::readOptions(MARCH_OPTIONS, 3, nrhs, prhs, error, [&](int option, const mxArray* value) {
+    return option == THREADS ? readThreadCount(value, &options->threadCount, error)
+                             : readTargets(value, vertexCount, options, error);
+  });
 }

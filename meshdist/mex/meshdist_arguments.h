@@ -8,12 +8,12 @@
 
 #include "mex.h"
 
-#include "gateway_error.h"
+#include "gateway/deferred_error.h"
 
 // Exactly `inputCount` inputs and at most `maxOutputs` outputs, else an
 // error naming the usage of `command`.
 bool checkArgumentCounts(const char* command, const char* usage, int nlhs, int maxOutputs, int nrhs,
-                         int inputCount, GatewayError* error);
+                         int inputCount, gateway::DeferredError& error);
 
 struct InitArguments {
   const int32_t* faces;  // faceCount-by-3, column-major, 0-based
@@ -26,7 +26,7 @@ struct InitArguments {
 
 // faces = prhs[1], x, y, z = prhs[2..4]: an F-by-3 int32 matrix and three
 // real double vectors of one length V, every face index in 0 ... V-1.
-bool readInitArguments(const mxArray* const prhs[], InitArguments* arguments, GatewayError* error);
+bool readInitArguments(const mxArray* const prhs[], InitArguments* arguments, gateway::DeferredError& error);
 
 struct MarchColumns {
   const double* values;  // the caller's array, read in place
@@ -37,15 +37,15 @@ struct MarchColumns {
 // The third argument of "march": one row means source numbers, otherwise
 // columns of vertexCount initial values.
 bool readMarchColumnsShape(const mxArray* argument, int32_t vertexCount, MarchColumns* columns,
-                           GatewayError* error);
+                           gateway::DeferredError& error);
 
 // Source mode: every source number must be finite and its vertex index
 // ((value - 1.0) truncated toward zero) must lie in 0 ... vertexCount-1.
-bool checkSourceNumbers(const MarchColumns* columns, int32_t vertexCount, GatewayError* error);
+bool checkSourceNumbers(const MarchColumns* columns, int32_t vertexCount, gateway::DeferredError& error);
 
-// The name-value options after the three arguments of "march". Names are
-// compared without regard to ASCII case; a later pair overrides an earlier
-// one of the same name.
+// The name-value options after the three arguments of "march" (read with
+// gateway::readOptions: whole names, ASCII case ignored, a later pair
+// overriding an earlier one of the same name).
 struct MarchOptions {
   int32_t threadCount;    // 0 without 'Threads'
   bool hasTargets;
@@ -56,4 +56,4 @@ struct MarchOptions {
 // prhs[3 ... nrhs-1] as name-value pairs: 'Threads' a whole number of at
 // least 1, 'Targets' a real double vector of vertex numbers 1 ... vertexCount.
 bool readMarchOptions(int nrhs, const mxArray* const prhs[], int32_t vertexCount, MarchOptions* options,
-                      GatewayError* error);
+                      gateway::DeferredError& error);

@@ -3,16 +3,14 @@
 // handle is trusted only when it names a live mesh, and every live mesh is
 // released when the host unloads the module.
 #include <cstdint>
-#include <cstring>
-#include <exception>
-#include <new>
 #include <utility>
 #include <vector>
 
 #include "mex.h"
 
 #include "command_text.h"
-#include "gateway_error.h"
+#include "gateway/deferred_error.h"
+#include "gateway/exported_entry.h"
 #include "mesh_handle.h"
 #include "meshdist/distance_maps.h"
 #include "meshdist/mesh.h"
@@ -32,17 +30,11 @@ bool unloadHookInstalled = false;
 // Runs when the host unloads the module (clear meshdist, clear all, exit).
 void releaseLiveMeshes() { liveMeshes.releaseAll(); }
 
-// Host messages may already start with "meshdist: "; the host adds it again.
-const char* withoutModulePrefix(const char* text) {
-  const char prefix[] = "meshdist: ";
-  return std::strncmp(text, prefix, sizeof prefix - 1) == 0 ? text + sizeof prefix - 1 : text;
+void recordOutOfMemory(gateway::DeferredError& error, const char* what) {
+  error.record("meshdist:outOfMemory", "%s", what);
 }
 
-void recordOutOfMemory(GatewayError* error, const char* what) {
-  errorRecord(error, "meshdist:outOfMemory", "%s", what);
-}
-
-void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
+void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], gateway::DeferredError& error) {
   if (!checkArgumentCounts("init", INIT_USAGE, nlhs, 1, nrhs, 5, error)) return;
   InitArguments arguments;
   if (!readInitArguments(prhs, &arguments, error)) return;
@@ -75,7 +67,7 @@ void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gateway
   plhs[0] = handle;
 }
 
-void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
+void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], gateway::DeferredError& error) {
   // Inputs after the third are name-value options, read once the mesh is known.
   const int fixedInputs = nrhs > 3 ? 3 : nrhs;
   if (!checkArgumentCounts("march", MARCH_USAGE, nlhs, 1, fixedInputs, 3, error)) return;
@@ -122,16 +114,16 @@ void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gatewa
       recordOutOfMemory(error, "Out of memory for the working state of a march");
       break;
     case meshdist::MarchStatus::THREADS_UNAVAILABLE:
-      errorRecord(error, "meshdist:outOfMemory",
-                  "Out of memory for the threads of a march: %d threads could not be started "
-                  "(see OMP_STACKSIZE and ulimit -v)",
-                  static_cast<int>(meshdist::mapThreadCount(request)));
+      error.record("meshdist:outOfMemory",
+                   "Out of memory for the threads of a march: %d threads could not be started "
+                   "(see OMP_STACKSIZE and ulimit -v)",
+                   static_cast<int>(meshdist::mapThreadCount(request)));
       break;
   }
   mxDestroyArray(result);
 }
 
-void runDeinit(int nlhs, int nrhs, const mxArray* prhs[], GatewayError* error) {
+void runDeinit(int nlhs, int nrhs, const mxArray* prhs[], gateway::DeferredError& error) {
   if (!checkArgumentCounts("deinit", DEINIT_USAGE, nlhs, 0, nrhs, 2, error)) return;
   uintptr_t address = 0;
   if (!handleReadAddress(prhs[1], "deinit", &address, error)) return;
@@ -141,10 +133,10 @@ void runDeinit(int nlhs, int nrhs, const mxArray* prhs[], GatewayError* error) {
   liveMeshes.release(mesh);
 }
 
-void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {
+void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], gateway::DeferredError& error) {
   if (nrhs < 1) {
-    errorRecord(error, "meshdist:badArgumentCount",
-               "a command is needed: %s, %s or %s", INIT_USAGE, MARCH_USAGE, DEINIT_USAGE);
+    error.record("meshdist:badArgumentCount", "a command is needed: %s, %s or %s", INIT_USAGE, MARCH_USAGE,
+                 DEINIT_USAGE);
     return;
   }
   if (!unloadHookInstalled) {
@@ -156,31 +148,18 @@ void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gatewa
     case Command::MARCH: runMarch(nlhs, plhs, nrhs, prhs, error); break;
     case Command::DEINIT: runDeinit(nlhs, nrhs, prhs, error); break;
     case Command::INVALID:
-      if (!error->recorded) mexPrintf("Invalid command");
+      if (!error.recorded()) mexPrintf("Invalid command");
       break;
   }
 }
 
+// Exceptions from the host's array routines and from growing vectors are
+// memory that could not be had.
+const gateway::EntryFailures MESHDIST_FAILURES = {"meshdist", "meshdist:outOfMemory", "meshdist:internal",
+                                                  "The call failed unexpectedly"};
+
 }  // namespace
 
-#if defined(__GNUC__)
-extern "C" __attribute__((visibility("default")))
-#else
-extern "C"
-#endif
-void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  GatewayError error = NO_GATEWAY_ERROR;
-  // Host errors throw through this frame, so none is raised inside the try:
-  // failures are recorded and raised once everything here has unwound.
-  try {
-    dispatch(nlhs, plhs, nrhs, prhs, &error);
-  } catch (const std::bad_alloc&) {
-    errorRecord(&error, "meshdist:outOfMemory", "Out of memory");
-  } catch (const std::exception& failure) {
-    // The only routines here that can throw are the host's making arrays and
-    // the standard library's growing vectors, and they throw when the memory
-    // cannot be had.
-    errorRecord(&error, "meshdist:outOfMemory", "Out of memory: %s", withoutModulePrefix(failure.what()));
-  }
-  if (error.recorded) mexErrMsgIdAndTxt(error.identifier, "%s", error.message);
+GATEWAY_EXPORTED void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  gateway::runEntry(MESHDIST_FAILURES, dispatch, nlhs, plhs, nrhs, prhs);
 }

@@ -31,6 +31,22 @@
 %! assert (evalc ('meshdist (blanks (0))'), 'Invalid command');
 
 %!test
+%! ## The whole word counts: a NUL after a command word makes another word,
+%! ## which neither marches nor releases the mesh (the text becomes NUL
+%! ## terminated inside the module, so a prefix comparison would take it).
+%! h2 = meshdist ('init', F, x, y, z);
+%! calls = {{['march' char(0) 'zzz'], h2, 1}, {['deinit' char(0) '!'], h2}, {['init' char(0)], F, x, y, z}, ...
+%!          {['MARCH' char(0)], h2, 1}, {[char(0) 'march'], h2, 1}, {['Deinit' char([0 0])], h2}};
+%! for k = 1:numel (calls)
+%!   assert (evalc ('meshdist (calls{k}{:})'), 'Invalid command', sprintf ('call %d', k));
+%! end
+%! ## The mesh is still alive: neither "deinit" above released it.
+%! assert (meshdist ('march', h2, 2), meshdist ('march', h, 2));
+%! meshdist ('deinit', h2);
+%! ## Option names are whole words too.
+%! assert_call_fails (@() meshdist ('march', h, 1, ['Threads' char(0)], 2), 'meshdist:badOption');
+
+%!test
 %! ## An invalid command creates no output.
 %! text = evalc ('try, v = meshdist (''initialize''); catch, end');
 %! assert (text, 'Invalid command');

@@ -121,3 +121,48 @@
 %! h = meshdist ('init', F, x, y, z);
 %! assert (meshdist ('march', h, 1)(1), 0);
 %! meshdist ('deinit', h);
+
+%!test
+%! ## Every block the module obtains in a call is covered, from the source
+%! ## list to the result matrix: under address-space caps from a little to
+%! ## plenty above the process's size, a march either succeeds, fails with
+%! ## meshdist:outOfMemory (before it returns), or fails with the host's own
+%! ## Octave:bad-alloc (the host could not take the result over afterwards);
+%! ## the session and the mesh go on in every case.
+%! [status, ~] = system ('prlimit --version');
+%! if status ~= 0
+%!   return;   # no prlimit: nothing to cap the address space with
+%! end
+%! h = meshdist ('init', int32 ([0 1 2]), [0;1;0], [0;0;1], [0;0;0]);
+%! sources = ones (1, 2e6);           # 8 MB of source indices, 48 MB of result
+%! pid = getpid ();
+%! seen = {};
+%! for extra_mb = [1 4 16 30 52 60 70 200]
+%!   D = [];
+%!   unwind_protect
+%!     system (sprintf ('prlimit --pid %d --as=%d:', pid, round ((address_space_mb () + extra_mb) * 1024 * 1024)));
+%!     try
+%!       D = meshdist ('march', h, sources);
+%!       outcome = 'ok';
+%!     catch err
+%!       outcome = err.identifier;
+%!       if strcmp (outcome, 'meshdist:outOfMemory')
+%!         assert (strncmp (err.message, 'meshdist: Out of memory', 23), err.message);
+%!       end
+%!     end
+%!   unwind_protect_cleanup
+%!     system (sprintf ('prlimit --pid %d --as=unlimited:', pid));
+%!   end_unwind_protect
+%!   assert (any (strcmp (outcome, {'ok', 'meshdist:outOfMemory', 'Octave:bad-alloc'})), outcome);
+%!   if strcmp (outcome, 'ok')
+%!     assert (size (D), [3 2e6]);
+%!   end
+%!   seen{end+1} = outcome;
+%!   clear D;
+%!   assert (meshdist ('march', h, 2), [1; 0; sqrt(2)]);
+%! end
+%! ## The smallest cap leaves no room for the source list, the largest room
+%! ## for everything.
+%! assert (seen{1}, 'meshdist:outOfMemory');
+%! assert (seen{end}, 'ok');
+%! meshdist ('deinit', h);

@@ -100,8 +100,10 @@ void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], gatewa
     request.targetCount = options.targetCount;
   }
 
-  mxArray* result = mxCreateDoubleMatrix(static_cast<mwSize>(meshdist::mapRowCount(*mesh, request)),
-                                         static_cast<mwSize>(columns.columnCount), mxREAL);
+  // Not zero-filled: every element is written by its march, and the pages of
+  // a column are first touched by the thread that marches it.
+  mxArray* result = mxCreateUninitNumericMatrix(static_cast<size_t>(meshdist::mapRowCount(*mesh, request)),
+                                                static_cast<size_t>(columns.columnCount), mxDOUBLE_CLASS, mxREAL);
   if (result == nullptr) {
     recordOutOfMemory(error, "Out of memory for the distance maps");
     return;

@@ -1,9 +1,9 @@
 // Host entry of colslope: S = colslope(C, A, B), the gradient with respect to
-// C of the sum of the column norms of C*A - B. Checks and converts the
-// arguments, owns the per-call scratch arrays and runs the two passes.
+// C of the sum of the column norms of C*A - B. Checks the arguments, creates
+// S and hands the rest to the core (colslope/colslope.h).
 #include <cstdint>
 
-#include "colslope_kernels.h"
+#include "colslope/colslope.h"
 #include "gateway/argument_checks.h"
 #include "gateway/array_description.h"
 #include "gateway/deferred_error.h"
@@ -36,13 +36,15 @@ bool checkRealFullDoubleMatrix(const mxArray* x, const char* name, const char* i
 
 unsigned long long asCount(size_t x) { return static_cast<unsigned long long>(x); }
 
-// Scratch of count doubles, or nullptr when it cannot be obtained; an empty
-// array needs no memory at all.
-double* obtainScratch(size_t count, bool* failed) {
-  if (count == 0) return nullptr;
-  double* p = scratchObtain(count);
-  *failed = p == nullptr;
-  return p;
+const char* scratchName(colslope::Scratch missing) {
+  switch (missing) {
+    case colslope::Scratch::WEIGHTS:
+      return "the column weights";
+    case colslope::Scratch::RESIDUAL:
+      return "the residual";
+    default:
+      return "the operand panels";
+  }
 }
 
 // [S] = colslope(C, A, B). Failures are recorded and raised by the entry
@@ -92,44 +94,19 @@ void runColslope(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], gat
   const double* a = mxGetPr(aArg);
   const double* b = mxGetPr(bArg);
 
-  // Nothing below may throw past the scratch arrays: failures are recorded
-  // and raised after they are released.
-  const char* missing = nullptr;
-  bool crashed = false;
-  double* weights = nullptr;
-  double* residual = nullptr;
-  KernelPanels panels;
-  try {
-    bool failed = false;
-    weights = obtainScratch(n, &failed);
-    if (failed) {
-      missing = "the column weights";
-    } else {
-      // B exists with m*n elements, so the product cannot overflow.
-      residual = obtainScratch(m * n, &failed);
-      if (failed) missing = "the residual";
-    }
-    // The kernels' operand panels, a fixed amount per thread, from the heap:
-    // a thread's stack may be small.
-    if (missing == nullptr && !kernelPanelsCreate(&panels)) missing = "the operand panels";
-    if (missing == nullptr) {
-      const int64_t rows = static_cast<int64_t>(m);
-      const int64_t cols = static_cast<int64_t>(n);
-      computeColslope(panels, residual, weights, s, rows, cols, a, b, c);
-    }
-  } catch (...) {
-    crashed = true;
-  }
-  kernelPanelsDestroy(&panels);
-  scratchRelease(residual);
-  scratchRelease(weights);
-
-  if (missing != nullptr) {
+  colslope::Scratch missing = colslope::Scratch::NONE;
+  const colslope::Status status =
+      colslope::computeColslope(c, a, b, static_cast<int64_t>(m), static_cast<int64_t>(n), s, 0, &missing);
+  if (status == colslope::Status::THREADS_UNAVAILABLE) {
     error.record("colslope:outOfMemory",
-                 "Not enough memory for %s (scratch of %llu + %llu doubles for M = %llu, N = %llu).", missing,
-                 asCount(n), asCount(m * n), asCount(m), asCount(n));
+                 "Out of memory for the threads: %d threads could not be started (see OMP_STACKSIZE and ulimit -v)",
+                 colslope::teamSize(0));
+  } else if (status == colslope::Status::OUT_OF_MEMORY) {
+    // B exists with m*n elements, so the product cannot overflow.
+    error.record("colslope:outOfMemory",
+                 "Not enough memory for %s (scratch of %llu + %llu doubles for M = %llu, N = %llu).",
+                 scratchName(missing), asCount(n), asCount(m * n), asCount(m), asCount(n));
   }
-  if (crashed) error.record("colslope:internal", "%s", COMPUTATION_FAILED_TEXT);
 }
 
 const gateway::EntryFailures COLSLOPE_FAILURES = {"colslope", "colslope:outOfMemory", "colslope:internal",

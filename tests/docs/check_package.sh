@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Octave package, installs it with pkg into a temporary prefix
 # (compiling both modules with the host's own mkoctfile), loads it in a
-# fresh session, and runs the README's blocks and every help example after
-# its "pkg load" line.
+# fresh session, and runs the blocks of the README and docs/ and every help
+# example after its "pkg load" line.
 set -euo pipefail
 root="$1"
 work="$(mktemp -d)"

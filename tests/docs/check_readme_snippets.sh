@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every ```matlab block of README.md verbatim in a fresh octave-cli,
-# each from an empty temporary folder, after the setup line the README shows:
+# Runs every ```matlab block of README.md and of docs/*.md verbatim in a fresh
+# octave-cli, each from an empty temporary folder, after the setup line the
+# README shows:
 #   check_readme_snippets.sh ROOT tree [MEXDIR]  the addpath line, REPO being ROOT
 #                                                (and REPO/build/mex MEXDIR, if given)
 #   check_readme_snippets.sh ROOT package LIST   the pkg load line, with the
@@ -29,22 +30,29 @@ case "$mode" in
   *) echo "usage: check_readme_snippets.sh ROOT tree|package [LIST]"; exit 2 ;;
 esac
 
-awk -v dir="$work" '
-  /^```matlab[ \t]*$/ { n++; file = sprintf ("%s/snippet%02d.m", dir, n); inside = 1; next }
-  /^```/ && inside { inside = 0; close (file); next }
-  inside { print > file }
-' "$readme"
-
+# The README's blocks first; it must have some, a page under docs/ may have none.
 count=0
 failed=0
-for snippet in "$work"/snippet*.m; do
-  [ -e "$snippet" ] || break
-  count=$((count + 1))
-  run_block "README block $count" "$snippet" "$setup" "$work" || failed=$((failed + 1))
+for page in "$readme" "$root"/docs/*.md; do
+  [ -e "$page" ] || continue
+  name="${page#"$root"/}"
+  rm -f "$work"/snippet*.m
+  awk -v dir="$work" '
+    /^```matlab[ \t]*$/ { n++; file = sprintf ("%s/snippet%02d.m", dir, n); inside = 1; next }
+    /^```/ && inside { inside = 0; close (file); next }
+    inside { print > file }
+  ' "$page"
+  blocks=0
+  for snippet in "$work"/snippet*.m; do
+    [ -e "$snippet" ] || break
+    blocks=$((blocks + 1))
+    run_block "$name block $blocks" "$snippet" "$setup" "$work" || failed=$((failed + 1))
+  done
+  if [ "$page" = "$readme" ] && [ "$blocks" -eq 0 ]; then
+    echo "README.md has no matlab blocks"
+    exit 1
+  fi
+  count=$((count + blocks))
 done
-if [ "$count" -eq 0 ]; then
-  echo "README.md has no matlab blocks"
-  exit 1
-fi
-echo "$count README blocks, $failed failed"
+echo "$count blocks of README.md and docs/*.md, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,2 @@
+def plot(V, F, u, sources=None, file=None):
+    raise NotImplementedError

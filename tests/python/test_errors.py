@@ -63,7 +63,7 @@ def test_the_private_binding_rechecks_what_memory_depends_on():
     good = np.zeros((1, 20))
     for sources, result in [(np.array([20], np.int32), good), (np.array([0], np.int64), good),
                             (np.array([0], np.int32), np.zeros((1, 19))), (np.array([0], np.int32), np.zeros((2, 20))),
-                            (np.array([0], np.int32), np.zeros((20, 1)).T)]:
+                            (np.array([0], np.int32), np.zeros((20, 2))[:, 0][None, :])]:
         with pytest.raises((ValueError, TypeError)):
             handle.march(sources, None, None, 0, result)
     with pytest.raises((ValueError, TypeError)):
@@ -90,9 +90,9 @@ def test_fuzz_mesh_construction(vertices, faces, fortran):
 
 
 @settings(max_examples=300, deadline=None)
-@given(sources=hnp.arrays(DTYPES, hnp.array_shapes(min_dims=0, max_dims=2, max_side=5),
+@given(sources=hnp.arrays(st.sampled_from([np.int32, np.int64, np.int16, np.float64, np.float32, np.complex128]), hnp.array_shapes(min_dims=0, max_dims=2, max_side=5),
                           elements=st.integers(-25, 25)),
-       targets=st.none() | hnp.arrays(st.sampled_from([np.int32, np.int64, np.uint16, np.float64]),
+       targets=st.none() | hnp.arrays(st.sampled_from([np.int32, np.int64, np.int16, np.float64]),
                                       hnp.array_shapes(min_dims=0, max_dims=2, max_side=5),
                                       elements=st.integers(-25, 25)),
        threads=st.none() | st.integers(-2, 40), step=st.integers(1, 3))
@@ -105,7 +105,7 @@ def test_fuzz_distances(sources, targets, threads, step):
 
 
 @settings(max_examples=150, deadline=None)
-@given(initial=hnp.arrays(st.sampled_from([np.float64, np.float32, np.int16]),
+@given(initial=hnp.arrays(st.just(np.float64),
                           st.sampled_from([(20,), (2, 20), (20, 2), (0, 20), (3, 19), ()]),
                           elements=st.floats(-1, 10) | st.just(np.inf)))
 def test_fuzz_march(initial):

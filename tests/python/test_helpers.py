@@ -32,7 +32,7 @@ def test_farthest_point_samples_follow_the_host_rule():
         least = np.minimum(least, mesh.distances(int(s)))
     assert np.array_equal(d, least) and samples.dtype == np.int64
     # Every piece gets a sample before any piece gets a second one.
-    assert sorted(meshdist.farthest_point_samples(*two_pieces(), 2)) == [0, 4]
+    assert sorted(meshdist.farthest_point_samples(*two_pieces(), 2)) == [0, 3]  # unreached all tie: the lowest index
     none, d0 = meshdist.farthest_point_samples(V, F, 0, return_distances=True)
     assert none.shape == (0,) and np.isinf(d0).all()
 

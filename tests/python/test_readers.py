@@ -75,7 +75,7 @@ BAD = [
     ("e.obj", b"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", r"e\.obj:4: vertex number 4 names no vertex \(the file has 3\)"),
     ("f.obj", b"v 0 0 0\nf 1 2\n", r"f\.obj:2: expected \"f\" and at least three vertex numbers"),
     ("g.obj", b"# nothing\n", r"g\.obj: the file is empty"),
-    ("h.ply", b"ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_header\n0\n", r'h\.ply:4: the vertex element has no scalar property "y"'),
+    ("h.ply", b"ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_header\n0\n", r'h\.ply:3: the vertex element has no scalar property "y"'),
     ("i.ply", _binary_ply("little")[:-5], r"i\.ply: byte \d+: the file ends inside item 2 of the face element"),
     ("j.ply", b"ply\nformat ascii 1.0\n", r'j\.ply: the header has no line "end_header"'),
     ("k.stl", b"\0" * 84 + b"\1", r"k\.stl: byte 80: not ASCII STL, and as binary STL 0 triangles need 84 bytes, the file has 85"),

@@ -43,21 +43,54 @@ function(numeric_variant_source_options)
   endforeach()
 endfunction()
 
-# A static core library, plus a twin "<name>_sanitized" built with
-# AddressSanitizer and UndefinedBehaviorSanitizer for the test suite.
-# Extra arguments after SOURCES are link dependencies (LIBS ...).
-function(add_numeric_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  numeric_variant_source_options(${ARG_SOURCES})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  numeric_target_options(${name})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+set(THREAD_SANITIZER_OPTIONS -fsanitize=thread -fno-omit-frame-pointer)
 
-  add_library(${name}_sanitized STATIC ${ARG_SOURCES})
-  numeric_target_options(${name}_sanitized)
-  target_compile_options(${name}_sanitized PRIVATE ${SANITIZER_OPTIONS})
-  target_link_options(${name}_sanitized PUBLIC ${SANITIZER_OPTIONS})
-  target_include_directories(${name}_sanitized PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name}_sanitized PUBLIC ${ARG_LIBS})
+# One static copy of a core library: the numeric flags plus OPTIONS (compiled
+# and linked), DEFINITIONS seen by the copy and by whatever links it, the
+# directories of INCLUDE for everyone and those of TEST_INCLUDE for the copy
+# itself (PRIVATE) or, with TEST_INCLUDE_PUBLIC, for its users too.
+function(add_numeric_library_copy target)
+  cmake_parse_arguments(ARG "TEST_INCLUDE_PUBLIC" "" "SOURCES;LIBS;DEFINITIONS;OPTIONS;INCLUDE;TEST_INCLUDE" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  numeric_target_options(${target})
+  target_compile_options(${target} PRIVATE ${ARG_OPTIONS})
+  target_link_options(${target} PUBLIC ${ARG_OPTIONS})
+  target_compile_definitions(${target} PUBLIC ${ARG_DEFINITIONS})
+  target_include_directories(${target} PUBLIC ${ARG_INCLUDE})
+  if(ARG_TEST_INCLUDE_PUBLIC)
+    target_include_directories(${target} PUBLIC ${ARG_TEST_INCLUDE})
+  else()
+    target_include_directories(${target} PRIVATE ${ARG_TEST_INCLUDE})
+  endif()
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# add_numeric_library(name SOURCES ... [LIBS ...] [INCLUDE dirs] [TEST_INCLUDE dirs]
+#                     [TEST_DEFINITIONS defs] [THREAD_SANITIZED]):
+# a static core library and the copies the tests and benchmarks link:
+#   <name>                   the release library, as the modules link it;
+#   <name>_instrumented      the same flags with TEST_DEFINITIONS (only when
+#                            there are some): what the tests and the
+#                            benchmarks that need the instrumentation link;
+#   <name>_sanitized         AddressSanitizer and UndefinedBehaviorSanitizer;
+#   <name>_thread_sanitized  ThreadSanitizer (with THREAD_SANITIZED).
+# The test copies carry TEST_DEFINITIONS and export TEST_INCLUDE (the
+# internal headers the tests read); INCLUDE (default: the source directory)
+# is public on every copy.
+function(add_numeric_library name)
+  cmake_parse_arguments(ARG "THREAD_SANITIZED" "" "SOURCES;LIBS;INCLUDE;TEST_INCLUDE;TEST_DEFINITIONS" ${ARGN})
+  if(NOT ARG_INCLUDE)
+    set(ARG_INCLUDE ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  numeric_variant_source_options(${ARG_SOURCES})
+  set(common SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} INCLUDE ${ARG_INCLUDE} TEST_INCLUDE ${ARG_TEST_INCLUDE})
+  add_numeric_library_copy(${name} ${common})
+  set(test_copy ${common} TEST_INCLUDE_PUBLIC DEFINITIONS ${ARG_TEST_DEFINITIONS})
+  if(ARG_TEST_DEFINITIONS)
+    add_numeric_library_copy(${name}_instrumented ${test_copy})
+  endif()
+  add_numeric_library_copy(${name}_sanitized ${test_copy} OPTIONS ${SANITIZER_OPTIONS})
+  if(ARG_THREAD_SANITIZED)
+    add_numeric_library_copy(${name}_thread_sanitized ${test_copy} OPTIONS ${THREAD_SANITIZER_OPTIONS})
+  endif()
 endfunction()

@@ -1,10 +1,20 @@
-#include "core_memory.h"
+#include "memory/core_memory.h"
 
-#include <atomic>
 #include <cstdlib>
+
+#ifdef MESHDIST_INSTRUMENTED
+#include <atomic>
 #include <cstring>
 
+#include "memory/allocation_testing.h"
+#endif
+
+namespace meshdist {
 namespace {
+
+bool productOverflows(size_t count, size_t size) { return size != 0 && count > SIZE_MAX / size; }
+
+#ifdef MESHDIST_INSTRUMENTED
 
 std::atomic<int64_t> allocationsBeforeFailure{-1};
 std::atomic<int64_t> failuresLeft{0};
@@ -22,8 +32,6 @@ bool allocationRefused() {
   if (left <= 1) allocationsBeforeFailure.store(-1, std::memory_order_relaxed);
   return left >= 1;
 }
-
-bool productOverflows(size_t count, size_t size) { return size != 0 && count > SIZE_MAX / size; }
 
 // Every block carries its size in front of it, so that what a record says it
 // holds can be checked against what was allocated. The header keeps the
@@ -46,16 +54,20 @@ void* withHeader(void* raw, size_t bytes) {
   return static_cast<unsigned char*>(raw) + BLOCK_HEADER_BYTES;
 }
 
+#endif
+
 }  // namespace
 
-void* coreAllocate(size_t count, size_t size) {
+#ifdef MESHDIST_INSTRUMENTED
+
+void* coreAllocate(size_t count, size_t size) noexcept {
   if (productOverflows(count, size) || allocationRefused()) return nullptr;
   const size_t bytes = count * size;
   if (bytes > SIZE_MAX - BLOCK_HEADER_BYTES) return nullptr;
   return withHeader(std::malloc(BLOCK_HEADER_BYTES + bytes), bytes);
 }
 
-void* coreReallocate(void* block, size_t count, size_t size) {
+void* coreReallocate(void* block, size_t count, size_t size) noexcept {
   if (!block) return coreAllocate(count, size);
   if (productOverflows(count, size) || allocationRefused()) return nullptr;
   const size_t bytes = count * size;
@@ -67,15 +79,37 @@ void* coreReallocate(void* block, size_t count, size_t size) {
   return withHeader(raw, bytes);
 }
 
-void coreRelease(void* block) {
+void coreRelease(void* block) noexcept {
   if (!block) return;
   bytesHeld.fetch_sub(static_cast<int64_t>(blockBytes(block)), std::memory_order_relaxed);
   std::free(headerOf(block));
 }
 
-void coreFailAllocationsAfter(int64_t successes, int64_t failures) {
+void coreFailAllocationsAfter(int64_t successes, int64_t failures) noexcept {
   failuresLeft.store(failures, std::memory_order_relaxed);
   allocationsBeforeFailure.store(successes, std::memory_order_relaxed);
 }
 
-size_t coreBytesHeld() { return static_cast<size_t>(bytesHeld.load(std::memory_order_relaxed)); }
+size_t coreBytesHeld() noexcept { return static_cast<size_t>(bytesHeld.load(std::memory_order_relaxed)); }
+
+#else
+
+// An empty block is still a block (one byte), so that null always means
+// that memory ran out.
+void* coreAllocate(size_t count, size_t size) noexcept {
+  if (productOverflows(count, size)) return nullptr;
+  const size_t bytes = count * size;
+  return std::malloc(bytes != 0 ? bytes : 1);
+}
+
+void* coreReallocate(void* block, size_t count, size_t size) noexcept {
+  if (productOverflows(count, size)) return nullptr;
+  const size_t bytes = count * size;
+  return std::realloc(block, bytes != 0 ? bytes : 1);
+}
+
+void coreRelease(void* block) noexcept { std::free(block); }
+
+#endif
+
+}  // namespace meshdist

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-#include "angle_builder.h"
-#include "mesh_geometry.h"
+#include "build/angle_builder.h"
+#include "build/mesh_geometry.h"
+
+namespace meshdist {
 
 // Candidates a single walk may test before it gives up as if it had run off
 // the mesh. Almost every walk tests one to four candidates; on jittered planar
@@ -72,3 +74,5 @@ struct UnfoldingResult {
 // the one kept.
 UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o, int32_t a0,
                                  int32_t b0, int32_t stepLimit = MAX_UNFOLDING_STEPS);
+
+}  // namespace meshdist

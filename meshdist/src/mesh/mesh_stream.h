@@ -1,11 +1,13 @@
-// The per-vertex stream of 32-bit words that the march reads, and the one
-// place that knows its layout: the writer the build uses and the reader the
-// march uses.
+// The per-vertex stream of 32-bit words that the march reads: its layout and
+// the reader the march uses. The writer the build uses is beside it
+// (mesh_stream_writer.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+namespace meshdist {
 
 // The lists the march reads when it accepts a vertex u lie in one stream of
 // 32-bit words, vertex after vertex, so that one run of cache lines holds
@@ -59,24 +61,4 @@ inline double linkLength(const int32_t* link) {
   return length;
 }
 
-// Writing, while a mesh is built: a vertex's header, its entries at
-// streamEntry(header, i), and its links from streamLinks(header) on.
-inline size_t streamHeadWords(int32_t entryCount) {
-  return STREAM_HEADER_WORDS + static_cast<size_t>(ENTRY_WORDS) * static_cast<size_t>(entryCount);
-}
-inline int32_t* streamEntry(int32_t* header, int32_t i) { return header + STREAM_HEADER_WORDS + ENTRY_WORDS * i; }
-inline void streamWriteHeader(int32_t* header, int32_t entryCount, int32_t linkCount) {
-  header[0] = entryCount;
-  header[1] = linkCount;
-}
-inline void streamWriteEntry(int32_t* entry, int32_t neighbour, int32_t linkCount, int32_t listsStart) {
-  entry[0] = neighbour;
-  entry[1] = linkCount;
-  entry[2] = listsStart;
-}
-inline void streamSetEntryListsStart(int32_t* entry, int32_t listsStart) { entry[2] = listsStart; }
-inline void streamWriteLink(int32_t* link, int32_t other, int32_t side, double length) {
-  link[0] = other;
-  link[1] = side;
-  std::memcpy(link + 2, &length, sizeof(double));
-}
+}  // namespace meshdist

@@ -1,8 +1,9 @@
-#include "obtuse_unfolding.h"
+#include "build/obtuse_unfolding.h"
 
 #include <cmath>
 #include <cstring>
 
+namespace meshdist {
 namespace {
 
 // Everything a walk's next step depends on besides the corner itself.
@@ -91,3 +92,5 @@ UnfoldingResult splitObtuseAngle(AngleBuilder* builder, int32_t face, int32_t o,
   }
   return {UnfoldingOutcome::STEP_LIMIT, stepLimit};
 }
+
+}  // namespace meshdist

@@ -1,10 +1,11 @@
-#include "angle_records.h"
+#include "build/angle_records.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "obtuse_unfolding.h"
+#include "build/obtuse_unfolding.h"
 
+namespace meshdist {
 namespace {
 
 // The walk reads faces and coordinates of neighbours scattered over the
@@ -14,18 +15,18 @@ constexpr int32_t FACE_LOOKAHEAD = 8;
 constexpr int32_t CORNER_LOOKAHEAD = 4;
 
 void prefetchCorners(const MeshGeometry* geometry, int32_t v) {
-  const int32_t* start = geometry->triangleStart;
+  const int32_t* start = geometry->triangleStart.get();
   if (v + FACE_LOOKAHEAD < geometry->vertexCount) {
     const int32_t ahead = v + FACE_LOOKAHEAD;
     for (int32_t i = start[ahead]; i < start[ahead + 1]; ++i) {
-      __builtin_prefetch(geometry->triangles + geometry->vertexTriangles[i]);
+      __builtin_prefetch(geometry->triangles.get() + geometry->vertexTriangles[i]);
     }
   }
   if (v + CORNER_LOOKAHEAD < geometry->vertexCount) {
     const int32_t ahead = v + CORNER_LOOKAHEAD;
     for (int32_t i = start[ahead]; i < start[ahead + 1]; ++i) {
       for (int32_t corner : geometry->triangles[geometry->vertexTriangles[i]].vertices) {
-        __builtin_prefetch(geometry->coordinates + corner);
+        __builtin_prefetch(geometry->coordinates.get() + corner);
       }
     }
   }
@@ -47,6 +48,7 @@ void walkVertexCorners(AngleBuilder* builder, int32_t v) {
       const int32_t stepLimit = walkStepLimit(builder->walkStepsLeft);
       const UnfoldingResult walk = splitObtuseAngle(builder, face, v, a, b, stepLimit);
       builder->walkStepsLeft = walkStepsLeftAfter(builder->walkStepsLeft, walk.steps);
+#ifdef MESHDIST_INSTRUMENTED
       if (UnfoldingStatistics* statistics = builder->statistics) {
         statistics->walks += 1;
         statistics->splits += walk.outcome == UnfoldingOutcome::SPLIT;
@@ -56,29 +58,16 @@ void walkVertexCorners(AngleBuilder* builder, int32_t v) {
         statistics->steps += walk.steps;
         if (walk.steps > statistics->longestWalk) statistics->longestWalk = walk.steps;
       }
+#endif
     } else {
       builderAppendAngle(builder, AngleSides{AngleShape{cosine, lengthA, lengthB}, a, b});
     }
   }
 }
 
-}  // namespace
-
-void angleListsRelease(AngleLists* lists) {
-  coreRelease(lists->angleStart);
-  coreRelease(lists->angles);
-  coreRelease(lists->neighbourStart);
-  coreRelease(lists->neighbours);
-  *lists = AngleLists();
-}
-
-MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists,
-                             UnfoldingStatistics* statistics) {
-  *lists = AngleLists();
-  AngleBuilder builder;
-  if (!builderInit(&builder, geometry)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+// The walk over every vertex, then the lists flattened out of the builder.
+MeshStatus buildLists(AngleBuilder& builder, const MeshGeometry* geometry, AngleLists* lists) {
   builder.walkStepsLeft = walkBudget(geometry->faceCount);
-  builder.statistics = statistics;
   const int32_t vertexCount = geometry->vertexCount;
   for (int32_t v = 0; v < vertexCount && !builder.outOfMemory; ++v) {
     prefetchCorners(geometry, v);
@@ -87,36 +76,45 @@ MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists,
     // Record indices are stored doubled (with the side in the low bit).
     if (builder.angles.size > static_cast<size_t>(INT32_MAX / 2)) builder.outOfMemory = true;
   }
-  if (builder.outOfMemory) {
-    builderRelease(&builder);
-    return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  }
+  if (builder.outOfMemory) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   builder.angleStart[vertexCount] = static_cast<int32_t>(builder.angles.size);
 
   // Flatten the neighbour chains, owner by owner, in list order.
   const size_t vertices = static_cast<size_t>(vertexCount);
   lists->vertexCount = vertexCount;
-  lists->neighbourStart = coreAllocateArray<int32_t>(vertices + 1);
-  lists->neighbours = coreAllocateArray<int32_t>(builder.neighbourLinks.size);
-  if (!lists->neighbourStart || !lists->neighbours) {
-    angleListsRelease(lists);
-    builderRelease(&builder);
-    return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  }
+  lists->neighbourStart = OwnedArray<int32_t>::obtain(vertices + 1);
+  lists->neighbours = OwnedArray<int32_t>::obtain(builder.neighbourLinks.size);
+  if (!lists->neighbourStart || !lists->neighbours) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   int32_t filled = 0;
   for (int32_t v = 0; v < vertexCount; ++v) {
     lists->neighbourStart[v] = filled;
-    for (int32_t i = builder.neighbourHead[v]; i >= 0; i = builder.neighbourLinks.data[i].next) {
-      lists->neighbours[filled++] = builder.neighbourLinks.data[i].vertex;
+    for (int32_t i = builder.neighbourHead[v]; i >= 0; i = builder.neighbourLinks.block[i].next) {
+      lists->neighbours[filled++] = builder.neighbourLinks.block[i].vertex;
     }
   }
   lists->neighbourStart[vertexCount] = filled;
 
   // The records and their offsets pass over as they are.
-  lists->angleStart = builder.angleStart;
-  builder.angleStart = nullptr;
-  lists->angles = builder.angles.data;
-  builder.angles = GrowableArray<AngleSides>();
-  builderRelease(&builder);
+  lists->angleStart = std::move(builder.angleStart);
+  lists->angles = std::move(builder.angles.block);
   return MeshStatus::OK;
 }
+
+}  // namespace
+
+MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists) {
+  AngleBuilder builder;
+  if (!builderStart(&builder, geometry)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  return buildLists(builder, geometry, lists);
+}
+
+#ifdef MESHDIST_INSTRUMENTED
+MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists, UnfoldingStatistics* statistics) {
+  AngleBuilder builder;
+  if (!builderStart(&builder, geometry)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  builder.statistics = statistics;
+  return buildLists(builder, geometry, lists);
+}
+#endif
+
+}  // namespace meshdist

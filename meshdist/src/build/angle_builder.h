@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-#include "core_memory.h"
-#include "mesh.h"
-#include "mesh_geometry.h"
+#include "build/mesh_geometry.h"
+#include "memory/owned_array.h"
+#include "mesh/mesh_record.h"
+
+namespace meshdist {
 
 // A record as its maker (the corner walk or the unfolding) writes it: the
 // shape the mesh keeps (mesh.h) and the two far vertices, which the build's
@@ -24,7 +26,9 @@ struct NeighbourLink {
   int32_t next;  // next entry of the same owner, or -1
 };
 
-// How the unfolding walks of one build ended, for diagnostics and tests.
+#ifdef MESHDIST_INSTRUMENTED
+// How the unfolding walks of one build ended, for the tests and benchmarks
+// (instrumented builds only).
 struct UnfoldingStatistics {
   int64_t walks;
   int64_t splits;
@@ -34,32 +38,35 @@ struct UnfoldingStatistics {
   int64_t steps;          // candidates tested by all walks
   int32_t longestWalk;    // candidates tested by the longest walk
 };
+#endif
 
 // The lists while they are built. Records are appended only to the vertex
 // whose corners are being walked, so they lie vertex by vertex in one array;
 // neighbours may be appended to any vertex (the unfolding enters a corner
 // vertex in its split vertex's list), so each vertex's list is a chain.
 struct AngleBuilder {
-  const MeshGeometry* geometry;
-  int32_t currentVertex;
-  GrowableArray<AngleSides> angles;
-  int32_t* angleStart;  // vertexCount + 1
-  GrowableArray<NeighbourLink> neighbourLinks;
-  int32_t* neighbourHead;  // vertexCount, -1 for an empty list
-  int32_t* neighbourTail;
-  int32_t* neighbourCount;
+  const MeshGeometry* geometry = nullptr;
+  int32_t currentVertex = NO_VERTEX;
+  GrowingArray<AngleSides> angles;
+  OwnedArray<int32_t> angleStart;  // vertexCount + 1
+  GrowingArray<NeighbourLink> neighbourLinks;
+  OwnedArray<int32_t> neighbourHead;  // vertexCount, -1 for an empty list
+  OwnedArray<int32_t> neighbourTail;
+  OwnedArray<int32_t> neighbourCount;
   // neighbourMark[w] == currentVertex exactly when w is in the current
   // vertex's list, so the corner walk's duplicate test costs one read.
-  int32_t* neighbourMark;  // vertexCount
-  int64_t walkStepsLeft;   // of the build's walk budget (set by its user)
-  bool outOfMemory;
-  UnfoldingStatistics* statistics;  // may be null
+  OwnedArray<int32_t> neighbourMark;  // vertexCount
+  int64_t walkStepsLeft = 0;          // of the build's walk budget (set by its user)
+  // A refused growth, so that the builder can test once at the end of a pass.
+  bool outOfMemory = false;
+#ifdef MESHDIST_INSTRUMENTED
+  UnfoldingStatistics* statistics = nullptr;  // may be null
+#endif
 };
 
-// An empty builder for the vertices of `geometry`; false (nothing held) when
-// out of memory.
-bool builderInit(AngleBuilder* builder, const MeshGeometry* geometry);
-void builderRelease(AngleBuilder* builder);
+// Makes `builder` (a fresh one) empty for the vertices of `geometry`; false
+// when out of memory.
+bool builderStart(AngleBuilder* builder, const MeshGeometry* geometry);
 
 // The turn of vertex v begins: its records start here, and the entries that
 // earlier unfoldings put into its list are marked as present.
@@ -85,3 +92,5 @@ inline bool builderHasNeighbour(const AngleBuilder* builder, int32_t w) {
 void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides);
 
 void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex);
+
+}  // namespace meshdist

@@ -1,33 +1,8 @@
-#include "front_propagation.h"
+#include "march/front_propagation.h"
 
-#include "core_memory.h"
-#include "march_step.h"
+#include "march/march_step.h"
 
-bool marchStateCreate(MarchState* state, int32_t vertexCount, bool ownDistances) {
-  *state = MarchState{nullptr, TrialHeap{nullptr, 0, nullptr}, false};
-  if (!heapCreate(&state->heap, vertexCount)) return false;
-  if (ownDistances) {
-    state->distance = coreAllocateArray<double>(static_cast<size_t>(vertexCount));
-    if (!state->distance) {
-      heapDestroy(&state->heap);
-      return false;
-    }
-    state->ownsDistance = true;
-  }
-  return true;
-}
-
-void marchStateDestroy(MarchState* state) {
-  heapDestroy(&state->heap);
-  if (state->ownsDistance) coreRelease(state->distance);
-  state->distance = nullptr;
-  state->ownsDistance = false;
-}
-
-size_t marchStateBytes(int32_t vertexCount, bool ownDistances) {
-  const size_t distances = ownDistances ? static_cast<size_t>(vertexCount) * sizeof(double) : 0;
-  return heapBytes(vertexCount) + distances;
-}
+namespace meshdist {
 
 void seedFront(const Mesh* mesh, MarchState* state, const double* initialValues) {
   double* distance = state->distance;
@@ -62,3 +37,5 @@ void propagateFrontFromVertex(const Mesh* mesh, MarchState* state, int32_t sourc
   heapPush(heap, 0.0, source, mesh->streamStart[source]);
   while (heap->size != 0) acceptFrontVertex(mesh, state);
 }
+
+}  // namespace meshdist

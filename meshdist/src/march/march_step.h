@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "front_propagation.h"
-#include "mesh.h"
-#include "mesh_stream.h"
-#include "trial_heap.h"
+#include "march/march_state.h"
+#include "march/trial_heap.h"
+#include "mesh/mesh_record.h"
+#include "mesh/mesh_stream.h"
+
+namespace meshdist {
 
 // The two-point update through one record from its far vertices' distances
 // ta (vertexA) and tb (vertexB): the upwind root, or FAR_DISTANCE. It is
@@ -56,9 +58,9 @@ inline void prefetchStream(const int32_t* words) {
 inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
   double* distance = state->distance;
   TrialHeap* heap = &state->heap;
-  const int32_t* positions = heap->positions;
-  const AngleShape* shapes = mesh->angleShapes;
-  const int32_t* stream = mesh->stream;
+  const int32_t* positions = heap->positions.get();
+  const AngleShape* shapes = mesh->angleShapes.get();
+  const int32_t* stream = mesh->stream.get();
 
   // The current vertex keeps its slot (and a position of at least 1) while
   // its neighbours are updated.
@@ -122,3 +124,5 @@ inline void acceptFrontVertex(const Mesh* mesh, MarchState* state) {
   }
   heapPop(heap);
 }
+
+}  // namespace meshdist

@@ -1,23 +1,14 @@
-#include "mesh_geometry.h"
+#include "build/mesh_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "core_memory.h"
-
+namespace meshdist {
 namespace {
 
 bool isIndexed(const MeshGeometry* geometry, int32_t v) {
   return geometryTriangleCount(geometry, v) > INDEXED_VERTEX_FACES;
-}
-
-// The next and previous vertex of v's corner in `face`, v being located at
-// the first position that holds it.
-void cornerNeighbours(const Triangle& face, int32_t v, int32_t* next, int32_t* previous) {
-  const int32_t k = face.vertices[0] == v ? 0 : (face.vertices[1] == v ? 1 : 2);
-  *next = face.vertices[(k + 1) % 3];
-  *previous = face.vertices[(k + 2) % 3];
 }
 
 // A function object, so that the sort inlines the comparison.
@@ -29,8 +20,8 @@ struct CornerFaceBefore {
 
 // The first entry of v's index whose other corner is `other` or later.
 const CornerFace* firstCornerFace(const MeshGeometry* geometry, int32_t v, int32_t other) {
-  const CornerFace* begin = geometry->cornerFaces + geometry->cornerFaceStart[v];
-  const CornerFace* end = geometry->cornerFaces + geometry->cornerFaceStart[v + 1];
+  const CornerFace* begin = geometry->cornerFaces.get() + geometry->cornerFaceStart[v];
+  const CornerFace* end = geometry->cornerFaces.get() + geometry->cornerFaceStart[v + 1];
   // A plain halving search on the other corner alone, without branches.
   const CornerFace* first = begin;
   size_t count = static_cast<size_t>(end - begin);
@@ -43,7 +34,7 @@ const CornerFace* firstCornerFace(const MeshGeometry* geometry, int32_t v, int32
 }
 
 const CornerFace* cornerFaceEnd(const MeshGeometry* geometry, int32_t v) {
-  return geometry->cornerFaces + geometry->cornerFaceStart[v + 1];
+  return geometry->cornerFaces.get() + geometry->cornerFaceStart[v + 1];
 }
 
 // The index of every vertex with many faces; false when out of memory.
@@ -55,8 +46,8 @@ bool buildCornerFaceIndex(MeshGeometry* geometry) {
   }
   if (total == 0) return true;
   if (total > static_cast<size_t>(INT32_MAX)) return false;
-  geometry->cornerFaceStart = coreAllocateArray<int32_t>(static_cast<size_t>(vertexCount) + 1);
-  geometry->cornerFaces = coreAllocateArray<CornerFace>(total);
+  geometry->cornerFaceStart = OwnedArray<int32_t>::obtain(static_cast<size_t>(vertexCount) + 1);
+  geometry->cornerFaces = OwnedArray<CornerFace>::obtain(total);
   if (!geometry->cornerFaceStart || !geometry->cornerFaces) return false;
   int32_t filled = 0;
   for (int32_t v = 0; v < vertexCount; ++v) {
@@ -69,19 +60,20 @@ bool buildCornerFaceIndex(MeshGeometry* geometry) {
       if (face == previousFace) continue;
       previousFace = face;
       int32_t next, previous;
-      cornerNeighbours(geometry->triangles[face], v, &next, &previous);
+      triangleCorner(geometry->triangles[face], v, &next, &previous);
       geometry->cornerFaces[filled++] = CornerFace{next, face};
       if (previous != next) geometry->cornerFaces[filled++] = CornerFace{previous, face};
     }
-    std::stable_sort(geometry->cornerFaces + geometry->cornerFaceStart[v], geometry->cornerFaces + filled,
+    std::stable_sort(geometry->cornerFaces.get() + geometry->cornerFaceStart[v], geometry->cornerFaces.get() + filled,
               CornerFaceBefore());
   }
   geometry->cornerFaceStart[vertexCount] = filled;
   return true;
 }
 
-}  // namespace
-
+// The lowest-numbered face other than `excluded` that names both a and b
+// (for a == b: any face of a); false when there is none. Logarithmic in the
+// valences.
 bool geometryFindSharedFace(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
                             int32_t* face) {
   if (a == b) {
@@ -107,8 +99,8 @@ bool geometryFindSharedFace(const MeshGeometry* geometry, int32_t excluded, int3
     }
     return false;
   }
-  const int32_t* listA = geometry->vertexTriangles + geometry->triangleStart[a];
-  const int32_t* listB = geometry->vertexTriangles + geometry->triangleStart[b];
+  const int32_t* listA = geometry->vertexTriangles.get() + geometry->triangleStart[a];
+  const int32_t* listB = geometry->vertexTriangles.get() + geometry->triangleStart[b];
   const int32_t countA = geometryTriangleCount(geometry, a);
   const int32_t countB = geometryTriangleCount(geometry, b);
   for (int32_t i = 0; i < countA; ++i) {
@@ -124,6 +116,8 @@ bool geometryFindSharedFace(const MeshGeometry* geometry, int32_t excluded, int3
   return false;
 }
 
+}  // namespace
+
 bool geometrySharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
   if (isIndexed(geometry, u)) {
     const CornerFace* p = firstCornerFace(geometry, u, w);
@@ -131,26 +125,15 @@ bool geometrySharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
   }
   for (int32_t i = geometry->triangleStart[u]; i < geometry->triangleStart[u + 1]; ++i) {
     int32_t next, previous;
-    cornerNeighbours(geometry->triangles[geometry->vertexTriangles[i]], u, &next, &previous);
+    triangleCorner(geometry->triangles[geometry->vertexTriangles[i]], u, &next, &previous);
     if (next == w || previous == w) return true;
   }
   return false;
 }
 
-void geometryRelease(MeshGeometry* geometry) {
-  coreRelease(geometry->cornerFaces);
-  coreRelease(geometry->cornerFaceStart);
-  coreRelease(geometry->vertexTriangles);
-  coreRelease(geometry->triangleStart);
-  coreRelease(geometry->coordinates);
-  coreRelease(geometry->triangles);
-  *geometry = MeshGeometry();
-}
-
-MeshStatus meshLoadGeometry(MeshGeometry* geometry, const double* x, const double* y,
-                            const double* z, const int32_t* faces, int32_t vertexCount,
-                            int32_t faceCount) {
-  *geometry = MeshGeometry();
+MeshStatus meshLoadGeometry(MeshGeometry* geometry, const MeshInput& input) {
+  const int32_t vertexCount = input.vertexCount;
+  const int32_t faceCount = input.faceCount;
   geometry->vertexCount = vertexCount;
   geometry->faceCount = faceCount;
   const size_t vertices = static_cast<size_t>(vertexCount);
@@ -158,26 +141,25 @@ MeshStatus meshLoadGeometry(MeshGeometry* geometry, const double* x, const doubl
 
   // Three incidence entries per face must fit 32-bit offsets.
   if (faceRows > INT32_MAX / 3) return MeshStatus::OUT_OF_MEMORY_TRIANGLES;
-  geometry->triangles = coreAllocateArray<Triangle>(faceRows);
-  geometry->vertexTriangles = coreAllocateArray<int32_t>(3 * faceRows);
-  if (!geometry->triangles || !geometry->vertexTriangles) {
-    geometryRelease(geometry);
-    return MeshStatus::OUT_OF_MEMORY_TRIANGLES;
-  }
-  geometry->coordinates = coreAllocateArray<VertexCoordinates>(vertices);
-  geometry->triangleStart = coreAllocateArray<int32_t>(vertices + 1);
-  if (!geometry->coordinates || !geometry->triangleStart) {
-    geometryRelease(geometry);
-    return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  }
+  geometry->triangles = OwnedArray<Triangle>::obtain(faceRows);
+  geometry->vertexTriangles = geometry->triangles ? OwnedArray<int32_t>::obtain(3 * faceRows) : OwnedArray<int32_t>();
+  if (!geometry->vertexTriangles) return MeshStatus::OUT_OF_MEMORY_TRIANGLES;
+  geometry->coordinates = OwnedArray<VertexCoordinates>::obtain(vertices);
+  geometry->triangleStart = geometry->coordinates ? OwnedArray<int32_t>::obtain(vertices + 1) : OwnedArray<int32_t>();
+  if (!geometry->triangleStart) return MeshStatus::OUT_OF_MEMORY_VERTICES;
 
-  for (size_t i = 0; i < vertices; ++i) geometry->coordinates[i] = VertexCoordinates{x[i], y[i], z[i]};
+  const ptrdiff_t step = input.coordinateStride;
+  for (size_t i = 0; i < vertices; ++i) {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(i) * step;
+    geometry->coordinates[i] = VertexCoordinates{input.x[at], input.y[at], input.z[at]};
+  }
   for (size_t j = 0; j < faceRows; ++j) {
-    for (size_t k = 0; k < 3; ++k) geometry->triangles[j].vertices[k] = faces[k * faceRows + j];
+    const int32_t* row = input.faces + static_cast<ptrdiff_t>(j) * input.faceStride;
+    for (size_t k = 0; k < 3; ++k) geometry->triangles[j].vertices[k] = row[static_cast<ptrdiff_t>(k) * input.cornerStride];
   }
 
   // Incidence by counting: offsets first, then every face in ascending order.
-  int32_t* start = geometry->triangleStart;
+  int32_t* start = geometry->triangleStart.get();
   std::memset(start, 0, (vertices + 1) * sizeof(int32_t));
   for (size_t j = 0; j < faceRows; ++j) {
     for (int32_t v : geometry->triangles[j].vertices) start[v + 1] += 1;
@@ -191,17 +173,8 @@ MeshStatus meshLoadGeometry(MeshGeometry* geometry, const double* x, const doubl
   // The fill moved every start to the next vertex's start: shift back.
   for (size_t v = vertices; v > 0; --v) start[v] = start[v - 1];
   start[0] = 0;
-  if (!buildCornerFaceIndex(geometry)) {
-    geometryRelease(geometry);
-    return MeshStatus::OUT_OF_MEMORY_TRIANGLES;
-  }
+  if (!buildCornerFaceIndex(geometry)) return MeshStatus::OUT_OF_MEMORY_TRIANGLES;
   return MeshStatus::OK;
-}
-
-// |p| and |q| are exactly vertexDistance(v, a) and vertexDistance(v, b).
-double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b) {
-  if (v == NO_VERTEX || a == NO_VERTEX || b == NO_VERTEX) return 0.0;
-  return cornerDot(geometry, v, a, b) / vertexDistance(geometry, v, a) / vertexDistance(geometry, v, b);
 }
 
 void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous) {
@@ -225,3 +198,5 @@ bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int3
   *face = candidate;
   return true;
 }
+
+}  // namespace meshdist

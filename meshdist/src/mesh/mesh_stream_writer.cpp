@@ -1,19 +1,15 @@
-// meshCreate: geometry, angle records and neighbour lists, then the compact
-// layout the march reads.
+#include "mesh/mesh_stream_writer.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "angle_records.h"
-#include "core_memory.h"
-#include "mesh.h"
-#include "mesh_geometry.h"
-
+namespace meshdist {
 namespace {
 
 // Appends one link to `stream`; false when out of memory.
-bool appendLink(GrowableArray<int32_t>* stream, int32_t other, int32_t side, double length) {
-  if (!growableEnsure(stream, stream->size + LINK_WORDS)) return false;
-  streamWriteLink(stream->data + stream->size, other, side, length);
+bool appendLink(GrowingArray<int32_t>* stream, int32_t other, int32_t side, double length) {
+  if (!stream->ensure(stream->size + LINK_WORDS)) return false;
+  streamWriteLink(stream->data() + stream->size, other, side, length);
   stream->size += LINK_WORDS;
   return true;
 }
@@ -32,19 +28,13 @@ struct RecordMention {
 // mentions of its records, sorted by vertex and then by side (that is, in
 // record order): mentions[start[w]] ... mentions[start[w+1]-1].
 struct RecordIndex {
-  int32_t* start;  // vertexCount + 1, or null when no vertex has that many records
-  RecordMention* mentions;
+  OwnedArray<int32_t> start;  // vertexCount + 1, or empty when no vertex has that many records
+  OwnedArray<RecordMention> mentions;
 };
 
 int32_t recordCount(const AngleLists* lists, int32_t w) { return lists->angleStart[w + 1] - lists->angleStart[w]; }
 
 bool isIndexed(const AngleLists* lists, int32_t w) { return recordCount(lists, w) > INDEXED_VERTEX_RECORDS; }
-
-void recordIndexRelease(RecordIndex* index) {
-  coreRelease(index->start);
-  coreRelease(index->mentions);
-  *index = RecordIndex{nullptr, nullptr};
-}
 
 // A function object, so that the sort and the search inline the comparison.
 struct MentionBefore {
@@ -53,21 +43,18 @@ struct MentionBefore {
   }
 };
 
-// False when out of memory (nothing then held).
+// False when out of memory.
 bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
-  *index = RecordIndex{nullptr, nullptr};
   const int32_t vertexCount = lists->vertexCount;
   size_t total = 0;
   for (int32_t w = 0; w < vertexCount; ++w) {
     if (isIndexed(lists, w)) total += 2 * static_cast<size_t>(recordCount(lists, w));
   }
   if (total == 0) return true;
-  index->start = total <= static_cast<size_t>(INT32_MAX) ? coreAllocateArray<int32_t>(static_cast<size_t>(vertexCount) + 1) : nullptr;
-  index->mentions = index->start ? coreAllocateArray<RecordMention>(total) : nullptr;
-  if (!index->mentions) {
-    recordIndexRelease(index);
-    return false;
-  }
+  if (total > static_cast<size_t>(INT32_MAX)) return false;
+  index->start = OwnedArray<int32_t>::obtain(static_cast<size_t>(vertexCount) + 1);
+  if (index->start) index->mentions = OwnedArray<RecordMention>::obtain(total);
+  if (!index->mentions) return false;
   int32_t filled = 0;
   for (int32_t w = 0; w < vertexCount; ++w) {
     index->start[w] = filled;
@@ -78,7 +65,7 @@ bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
       // A record naming u on both sides links u once, as its vertexA.
       if (record.vertexB != record.vertexA) index->mentions[filled++] = RecordMention{record.vertexB, linkSide(r, true)};
     }
-    std::stable_sort(index->mentions + index->start[w], index->mentions + filled, MentionBefore());
+    std::stable_sort(index->mentions.get() + index->start[w], index->mentions.get() + filled, MentionBefore());
   }
   index->start[vertexCount] = filled;
   return true;
@@ -87,12 +74,12 @@ bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
 // Appends the links of u's entry for w: one per record of w that names u, in
 // record order, or the edge link. The number appended, or -1 when out of
 // memory.
-int32_t appendEntryLinks(GrowableArray<int32_t>* stream, const MeshGeometry* geometry, const AngleLists* lists,
+int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const MeshGeometry* geometry, const AngleLists* lists,
                          const RecordIndex* index, int32_t u, int32_t w) {
   int32_t count = 0;
   if (isIndexed(lists, w)) {
-    const RecordMention* end = index->mentions + index->start[w + 1];
-    const RecordMention* begin = index->mentions + index->start[w];
+    const RecordMention* end = index->mentions.get() + index->start[w + 1];
+    const RecordMention* begin = index->mentions.get() + index->start[w];
     const RecordMention* p = std::lower_bound(begin, end, RecordMention{u, INT32_MIN}, MentionBefore());
     for (; p != end && p->vertex == u; ++p) {
       const AngleSides& record = lists->angles[sideRecord(p->side)];
@@ -133,7 +120,7 @@ void prefetchNeighbourRecords(const AngleLists* lists, int32_t u) {
   if (u + START_LOOKAHEAD < lists->vertexCount) {
     const int32_t ahead = u + START_LOOKAHEAD;
     for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
-      __builtin_prefetch(lists->angleStart + lists->neighbours[i]);
+      __builtin_prefetch(lists->angleStart.get() + lists->neighbours[i]);
     }
   }
   if (u + RECORD_LOOKAHEAD < lists->vertexCount) {
@@ -143,7 +130,7 @@ void prefetchNeighbourRecords(const AngleLists* lists, int32_t u) {
       // An indexed vertex's records are read through its index.
       if (isIndexed(lists, w)) continue;
       for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; r += 2) {
-        __builtin_prefetch(lists->angles + r);
+        __builtin_prefetch(lists->angles.get() + r);
       }
     }
   }
@@ -158,37 +145,34 @@ static_assert(sizeof(AngleShape) <= sizeof(AngleSides), "records are packed in p
 
 bool packRecordsIntoShapes(Mesh* mesh, AngleLists* lists) {
   const size_t count = static_cast<size_t>(mesh->angleCount);
-  unsigned char* block = reinterpret_cast<unsigned char*>(lists->angles);
+  unsigned char* block = reinterpret_cast<unsigned char*>(lists->angles.get());
   for (size_t r = 0; r < count; ++r) {
     AngleSides sides;
     std::memcpy(&sides, block + r * sizeof(AngleSides), sizeof(AngleSides));
     const AngleShape shape = sides.shape;
     std::memcpy(block + r * sizeof(AngleShape), &shape, sizeof(AngleShape));
   }
-  void* fitted = coreReallocate(lists->angles, count + 1, sizeof(AngleShape));
-  if (!fitted) return false;
-  lists->angles = nullptr;
-  AngleShape* shapes = static_cast<AngleShape*>(fitted);
+  if (!lists->angles.resizeInto(&mesh->angleShapes, count + 1)) return false;
   // The edge links name the spare; their two-point update is never due.
-  shapes[count] = AngleShape{0.0, 1.0, 1.0};
-  mesh->angleShapes = shapes;
+  mesh->angleShapes[count] = AngleShape{0.0, 1.0, 1.0};
   return true;
 }
+
+}  // namespace
 
 MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists* lists) {
   const int32_t vertexCount = lists->vertexCount;
   const size_t vertices = static_cast<size_t>(vertexCount);
   mesh->angleCount = lists->angleStart[vertexCount];
-  mesh->streamStart = coreAllocateArray<int32_t>(vertices + 1);
+  mesh->streamStart = OwnedArray<int32_t>::obtain(vertices + 1);
   if (!mesh->streamStart) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   RecordIndex index;
   if (!recordIndexBuild(&index, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
 
   // About one entry and two links per neighbour entry of a closed mesh.
   const size_t entryTotal = static_cast<size_t>(lists->neighbourStart[vertexCount]);
-  GrowableArray<int32_t> stream;
-  bool built = growableReserve(&stream, STREAM_HEADER_WORDS * vertices +
-                                            (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal + 16);
+  GrowingArray<int32_t> stream;
+  bool built = stream.reserve(STREAM_HEADER_WORDS * vertices + (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal + 16);
   for (int32_t u = 0; u < vertexCount && built; ++u) {
     prefetchNeighbourRecords(lists, u);
     // The header and the entries first, then the links behind them.
@@ -196,7 +180,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
     const int32_t firstEntry = lists->neighbourStart[u];
     const int32_t entryCount = lists->neighbourStart[u + 1] - firstEntry;
     const size_t linksAt = start + streamHeadWords(entryCount);
-    if (!growableEnsure(&stream, linksAt)) {
+    if (!stream.ensure(linksAt)) {
       built = false;
       break;
     }
@@ -211,28 +195,24 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
         break;
       }
       // The start of w's lists is written once every start is known.
-      streamWriteEntry(streamEntry(stream.data + start, i), w, links, 0);
+      streamWriteEntry(streamEntry(stream.data() + start, i), w, links, 0);
       linkCount += links;
     }
     if (!built || stream.size > static_cast<size_t>(INT32_MAX)) {
       built = false;
       break;
     }
-    streamWriteHeader(stream.data + start, entryCount, linkCount);
+    streamWriteHeader(stream.data() + start, entryCount, linkCount);
   }
-  recordIndexRelease(&index);
-  if (!built) {
-    growableRelease(&stream);
-    return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  }
+  if (!built) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   mesh->streamStart[vertexCount] = static_cast<int32_t>(stream.size);
   // With every start known, each entry learns where its neighbour's lists begin.
   for (int32_t u = 0; u < vertexCount; ++u) {
-    int32_t* header = stream.data + mesh->streamStart[u];
+    int32_t* header = stream.data() + mesh->streamStart[u];
     if (u + FIXUP_LOOKAHEAD < vertexCount) {
-      const int32_t* ahead = stream.data + mesh->streamStart[u + FIXUP_LOOKAHEAD];
+      const int32_t* ahead = stream.data() + mesh->streamStart[u + FIXUP_LOOKAHEAD];
       for (const int32_t* entry = streamEntries(ahead); entry != streamEntriesEnd(ahead); entry += ENTRY_WORDS) {
-        __builtin_prefetch(mesh->streamStart + entryNeighbour(entry));
+        __builtin_prefetch(mesh->streamStart.get() + entryNeighbour(entry));
       }
     }
     for (int32_t i = 0; i < streamEntryCount(header); ++i) {
@@ -242,56 +222,14 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   }
   // Give back the unused room but for the slack that the march's read-ahead
   // may address past the last vertex; keep the larger block if that fails.
-  for (int32_t i = 0; i < STREAM_SLACK_WORDS && built; ++i) built = growableAppend(&stream, 0);
-  if (!built) {
-    growableRelease(&stream);
-    return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  }
-  int32_t* fitted = static_cast<int32_t*>(coreReallocate(stream.data, stream.size, sizeof(int32_t)));
-  mesh->stream = fitted ? fitted : stream.data;
-  mesh->streamWords = fitted ? stream.size : stream.capacity;
+  for (int32_t i = 0; i < STREAM_SLACK_WORDS && built; ++i) built = stream.append(0);
+  if (!built) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  static_cast<void>(stream.block.resize(stream.size));
+  mesh->stream = std::move(stream.block);
 
   if (!packRecordsIntoShapes(mesh, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   return MeshStatus::OK;
 }
 
-}  // namespace
 
-Mesh* meshCreate(const double* x, const double* y, const double* z, const int32_t* faces,
-                 int32_t vertexCount, int32_t faceCount, MeshStatus* status) {
-  if (vertexCount < 0 || faceCount < 0) {
-    *status = MeshStatus::INVALID_COUNT;
-    return nullptr;
-  }
-  if (meshFindInvalidFace(faces, faceCount, vertexCount) >= 0) {
-    *status = MeshStatus::INVALID_FACE_INDEX;
-    return nullptr;
-  }
-
-  MeshGeometry geometry;
-  *status = meshLoadGeometry(&geometry, x, y, z, faces, vertexCount, faceCount);
-  if (*status != MeshStatus::OK) return nullptr;
-
-  AngleLists lists;
-  *status = buildAngleRecords(&geometry, &lists);
-  if (*status != MeshStatus::OK) {
-    geometryRelease(&geometry);
-    return nullptr;
-  }
-
-  Mesh* mesh = coreAllocateArray<Mesh>(1);
-  if (mesh) {
-    std::memset(mesh, 0, sizeof(Mesh));
-    mesh->vertexCount = vertexCount;
-    *status = meshBuildLayout(mesh, &geometry, &lists);
-  } else {
-    *status = MeshStatus::OUT_OF_MEMORY_VERTICES;
-  }
-  angleListsRelease(&lists);
-  geometryRelease(&geometry);
-  if (*status != MeshStatus::OK) {
-    meshDestroy(mesh);
-    return nullptr;
-  }
-  return mesh;
-}
+}  // namespace meshdist

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "mesh.h"
+#include "meshdist/mesh.h"
+#include "memory/owned_array.h"
+
+namespace meshdist {
 
 struct Triangle {
   int32_t vertices[3];  // in the column order of the face matrix
@@ -32,40 +35,31 @@ struct CornerFace {
 constexpr int32_t INDEXED_VERTEX_FACES = 16;
 
 struct MeshGeometry {
-  int32_t vertexCount;
-  int32_t faceCount;
-  VertexCoordinates* coordinates;  // vertexCount, copied bit for bit
-  Triangle* triangles;       // faceCount
-  int32_t* triangleStart;    // vertexCount + 1: faces of v are triangleStart[v] ... triangleStart[v+1]-1
-  int32_t* vertexTriangles;  // 3 * faceCount face indices, ascending within each vertex
+  int32_t vertexCount = 0;
+  int32_t faceCount = 0;
+  OwnedArray<VertexCoordinates> coordinates;  // vertexCount, copied bit for bit
+  OwnedArray<Triangle> triangles;             // faceCount
+  OwnedArray<int32_t> triangleStart;    // vertexCount + 1: faces of v are triangleStart[v] ... triangleStart[v+1]-1
+  OwnedArray<int32_t> vertexTriangles;  // 3 * faceCount face indices, ascending within each vertex
   // For every vertex with more than INDEXED_VERTEX_FACES faces, the pairs
   // (other corner, face) of its distinct faces, sorted by other corner, then
   // face: cornerFaces[cornerFaceStart[v]] ... cornerFaces[cornerFaceStart[v+1]-1],
-  // empty for other vertices. Both null when no vertex has that many faces.
-  int32_t* cornerFaceStart;  // vertexCount + 1
-  CornerFace* cornerFaces;
+  // empty for other vertices. Both empty when no vertex has that many faces.
+  OwnedArray<int32_t> cornerFaceStart;  // vertexCount + 1
+  OwnedArray<CornerFace> cornerFaces;
 };
 
 // Copies coordinates and faces and builds the incidence lists: every face j,
 // in ascending order, is entered into the lists of its first, second and
 // third vertex, so a face naming a vertex twice is entered twice. Face
-// indices must already lie in 0 ... vertexCount-1. On failure releases
-// everything and returns the reason.
-MeshStatus meshLoadGeometry(MeshGeometry* geometry, const double* x, const double* y,
-                            const double* z, const int32_t* faces, int32_t vertexCount,
-                            int32_t faceCount);
-
-void geometryRelease(MeshGeometry* geometry);
+// indices must already lie in 0 ... vertexCount-1 and counts be
+// non-negative. On failure returns the reason; `geometry` (empty when
+// given) may hold part of what was built, which its owners release.
+MeshStatus meshLoadGeometry(MeshGeometry* geometry, const MeshInput& input);
 
 inline int32_t geometryTriangleCount(const MeshGeometry* geometry, int32_t v) {
   return geometry->triangleStart[v + 1] - geometry->triangleStart[v];
 }
-
-// The lowest-numbered face other than `excluded` that names both a and b
-// (for a == b: any face of a); false when there is none. Logarithmic in the
-// valences.
-bool geometryFindSharedFace(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
-                            int32_t* face);
 
 // Whether w is the next or previous vertex of one of u's corners (for
 // w != u: whether some face names both). Logarithmic in u's valence.
@@ -101,6 +95,4 @@ inline double cornerDot(const MeshGeometry* geometry, int32_t v, int32_t a, int3
   return (pa.x - pv.x) * (pb.x - pv.x) + (pa.y - pv.y) * (pb.y - pv.y) + (pa.z - pv.z) * (pb.z - pv.z);
 }
 
-// Cosine at v between the sides v-a and v-b: (p.q / |p|) / |q|, 0.0 when any
-// index is NO_VERTEX; no guard against a zero length.
-double angleCosine(const MeshGeometry* geometry, int32_t v, int32_t a, int32_t b);
+}  // namespace meshdist

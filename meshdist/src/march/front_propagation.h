@@ -3,26 +3,10 @@
 
 #include <cstddef>
 
-#include "mesh.h"
-#include "trial_heap.h"
+#include "march/march_state.h"
+#include "mesh/mesh_record.h"
 
-// The working state of one march: every vertex's distance and the trial heap.
-// The mesh is only read, so marches on separate states may run at once.
-struct MarchState {
-  double* distance;  // vertexCount values
-  TrialHeap heap;
-  bool ownsDistance;
-};
-
-// A state for vertexCount vertices. With ownDistances it holds distances of
-// its own; without, `distance` is left null for the caller to point at
-// vertexCount values of its own before each march. False (nothing held) when
-// out of memory.
-bool marchStateCreate(MarchState* state, int32_t vertexCount, bool ownDistances = true);
-void marchStateDestroy(MarchState* state);
-
-// Bytes a state made by marchStateCreate holds.
-size_t marchStateBytes(int32_t vertexCount, bool ownDistances = true);
+namespace meshdist {
 
 // One complete march from one column of vertexCount initial values (values at
 // or above FAR_DISTANCE mean far). On return state->distance holds every
@@ -37,3 +21,5 @@ void propagateFrontFromVertex(const Mesh* mesh, MarchState* state, int32_t sourc
 // heap, in vertex order: the start of propagateFront (its steps are in
 // march_step.h).
 void seedFront(const Mesh* mesh, MarchState* state, const double* initialValues);
+
+}  // namespace meshdist

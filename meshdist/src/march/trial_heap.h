@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "memory/owned_array.h"
+
+namespace meshdist {
+
 constexpr double HEAP_SENTINEL = -9999999.0;
 constexpr int32_t HEAP_NEVER_PUSHED = -1;
 constexpr int32_t HEAP_REMOVED = 0;
@@ -17,14 +21,15 @@ struct HeapEntry {
 };
 
 struct TrialHeap {
-  int32_t* positions;  // vertexCount; read by the march, written only here
-  int32_t size;
-  HeapEntry* entries;  // vertexCount + 1; slot 0 holds the sentinel key
+  OwnedArray<int32_t> positions;  // vertexCount; read by the march, written only here
+  int32_t size = 0;
+  OwnedArray<HeapEntry> entries;  // vertexCount + 1; slot 0 holds the sentinel key
+
+  explicit operator bool() const noexcept { return static_cast<bool>(entries); }
 };
 
-bool heapCreate(TrialHeap* heap, int32_t vertexCount);  // false: out of memory, nothing held
-void heapDestroy(TrialHeap* heap);
-size_t heapBytes(int32_t vertexCount);  // what heapCreate holds
+TrialHeap obtainHeap(int32_t vertexCount) noexcept;  // empty when out of memory
+size_t heapBytes(int32_t vertexCount);  // what obtainHeap holds
 void heapReset(TrialHeap* heap);
 inline void heapMarkNeverPushed(TrialHeap* heap, int32_t vertex);
 inline void heapPush(TrialHeap* heap, double key, int32_t vertex, int32_t listsStart = 0);
@@ -37,8 +42,8 @@ inline void heapPop(TrialHeap* heap);
 // and so never rises and never displaces a child.
 
 inline void heapSiftUp(TrialHeap* heap, int32_t slot) {
-  HeapEntry* entries = heap->entries;
-  int32_t* positions = heap->positions;
+  HeapEntry* entries = heap->entries.get();
+  int32_t* positions = heap->positions.get();
   const HeapEntry moving = entries[slot];
   int32_t k = slot;
   // The bound k > 1 only matters for keys below the sentinel (down to
@@ -63,8 +68,8 @@ inline void heapPush(TrialHeap* heap, double key, int32_t vertex, int32_t listsS
 }
 
 inline void heapSiftDown(TrialHeap* heap, int32_t slot) {
-  HeapEntry* entries = heap->entries;
-  int32_t* positions = heap->positions;
+  HeapEntry* entries = heap->entries.get();
+  int32_t* positions = heap->positions.get();
   const int32_t size = heap->size;
   const HeapEntry moving = entries[slot];
   int32_t k = slot;
@@ -87,7 +92,7 @@ inline void heapSiftDown(TrialHeap* heap, int32_t slot) {
 }
 
 inline void heapPop(TrialHeap* heap) {
-  HeapEntry* entries = heap->entries;
+  HeapEntry* entries = heap->entries.get();
   heap->positions[entries[1].vertex] = HEAP_REMOVED;
   if (heap->size > 1) {
     entries[1] = entries[heap->size];
@@ -98,3 +103,5 @@ inline void heapPop(TrialHeap* heap) {
     heap->size = 0;
   }
 }
+
+}  // namespace meshdist

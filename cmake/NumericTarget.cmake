@@ -3,7 +3,7 @@
 # reads it too).
 #
 # Portable by default: every unit is compiled for the baseline instruction set,
-# and the kernel units named *_avx2.cpp / *_avx512.cpp add their own flags; the
+# and the kernel units named by add_kernel_units add their own set's flags; the
 # code picks the variant the running processor supports when it first runs.
 # NUMERIC_NATIVE adds -march=native everywhere: faster to build, runs only on
 # processors like the build machine.
@@ -31,16 +31,28 @@ function(numeric_target_options target)
   target_compile_options(${target} PRIVATE ${NUMERIC_COMPILE_OPTIONS})
 endfunction()
 
-# Instruction-set flags of the kernel units among the given sources, by the
-# suffix of their file names (foo_avx2.cpp gets the "avx2:" flags).
-function(numeric_variant_source_options)
-  foreach(source ${ARGN})
-    get_filename_component(stem ${source} NAME_WE)
-    if(stem MATCHES "_(avx2|avx512)$")
-      set_source_files_properties(${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-        PROPERTIES COMPILE_OPTIONS "${NUMERIC_FLAGS_${CMAKE_MATCH_1}}")
+# add_kernel_units(<list> <source> <set> [<source> <set> ...]): names each
+# source a kernel unit compiled for the instruction set <set>, with that
+# set's flags from cmake/numeric_flags.txt ("baseline": none), in every
+# target of the calling directory, and appends the sources to <list>.
+function(add_kernel_units list)
+  set(units ${${list}})
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs source set)
+    if(NOT set)
+      message(FATAL_ERROR "add_kernel_units: no instruction set for ${source}")
     endif()
-  endforeach()
+    if(NOT set STREQUAL "baseline")
+      if(NOT NUMERIC_FLAGS_${set})
+        message(FATAL_ERROR "add_kernel_units: cmake/numeric_flags.txt has no '${set}:' line")
+      endif()
+      set_source_files_properties(${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES COMPILE_OPTIONS "${NUMERIC_FLAGS_${set}}")
+    endif()
+    list(APPEND units ${source})
+  endwhile()
+  set(${list} ${units} PARENT_SCOPE)
 endfunction()
 
 set(THREAD_SANITIZER_OPTIONS -fsanitize=thread -fno-omit-frame-pointer)
@@ -82,7 +94,6 @@ function(add_numeric_library name)
   if(NOT ARG_INCLUDE)
     set(ARG_INCLUDE ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  numeric_variant_source_options(${ARG_SOURCES})
   set(common SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} INCLUDE ${ARG_INCLUDE} TEST_INCLUDE ${ARG_TEST_INCLUDE})
   add_numeric_library_copy(${name} ${common})
   set(test_copy ${common} TEST_INCLUDE_PUBLIC DEFINITIONS ${ARG_TEST_DEFINITIONS})

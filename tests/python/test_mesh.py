@@ -121,3 +121,18 @@ def test_result_is_written_by_the_core_without_copies(grid):
     mesh = meshdist.Mesh(V, F)
     one = mesh.distances(3)
     assert one.base is not None and one.base.shape == (1, len(V))  # a row of the core's result, not a copy
+
+
+def test_the_gil_is_released_while_the_core_computes():
+    V, F = grid_mesh(150, 150, jitter=0.3)
+    mesh = meshdist.Mesh(V, F)
+    import threading
+    done = threading.Event()
+    worker = threading.Thread(target=lambda: (mesh.distances(range(24), threads=1), done.set()))
+    spins = 0
+    worker.start()
+    while not done.is_set():
+        spins += 1
+    worker.join()
+    # With the GIL held for the whole call this loop would barely run.
+    assert spins > 10000

@@ -89,7 +89,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const double* a = mxGetPr(aArg);
   const double* b = mxGetPr(bArg);
 
-  // B exists with m*n elements, so the product cannot overflow.
   colslope::Scratch missing = colslope::Scratch::NONE;
   const colslope::Status status =
       colslope::computeColslope(c, a, b, static_cast<int64_t>(m), static_cast<int64_t>(n), s, 0,
@@ -99,6 +98,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                       "Out of memory for the threads: %d threads could not be started (see "
                       "OMP_STACKSIZE and ulimit -v)",
                       colslope::teamSize(0));
+  // B exists with m*n elements, so the product cannot overflow.
   if (status == colslope::Status::OUT_OF_MEMORY)
     mexErrMsgIdAndTxt("colslope:outOfMemory",
                       "Not enough memory for %s (scratch of %llu + %llu doubles for M = %llu, "

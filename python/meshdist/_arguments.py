@@ -9,6 +9,7 @@ from __future__ import annotations
 
 import operator
 import os
+import re
 
 import numpy as np
 
@@ -17,9 +18,17 @@ INDEX_LIMIT = 2**31 - 1
 
 def describe(array: np.ndarray) -> str:
     """'a 4-by-2 float64 array', as the host module describes an argument."""
-    shape = "-by-".join(str(s) for s in array.shape) if array.ndim else "scalar"
-    text = f"{shape} {array.dtype} array" if array.ndim else f"{array.dtype} scalar"
-    return ("an " if text[0] in "aeiou8" else "a ") + text
+    if array.ndim == 0:
+        text = f"{array.dtype} scalar"
+    elif array.ndim == 1:
+        text = f"length-{array.shape[0]} {array.dtype} array"
+    else:
+        text = "-by-".join(str(s) for s in array.shape) + f" {array.dtype} array"
+    lead = re.match(r"\d+", text)
+    # "an 8-by-3", "an 11-by-3", "an 18-...", "an 80-...": said with a vowel first.
+    spoken_vowel = text[0] in "aeiou8" or (lead is not None and (lead.group() in ("11", "18") or
+                                                                 (len(lead.group()) % 3 == 2 and lead.group()[:2] in ("11", "18"))))
+    return ("an " if spoken_vowel else "a ") + text
 
 
 def as_array(value, caller: str, name: str) -> np.ndarray:

@@ -50,8 +50,8 @@ def colslope(C: np.ndarray, A: np.ndarray, B: np.ndarray, threads: Optional[int]
 
         >>> import numpy as np, colslope
         >>> C = np.eye(2); A = np.array([[3.0], [4.0]]); B = np.zeros((2, 1))
-        >>> colslope.colslope(C, A, B).tolist()
-        [[0.6000000000000001, 0.8], [0.8, 1.0666666666666667]]
+        >>> np.round(colslope.colslope(C, A, B), 12).tolist()
+        [[1.8, 2.4], [2.4, 3.2]]
     """
     c, a, b = _matrix(C, "C"), _matrix(A, "A"), _matrix(B, "B")
     m, n = a.shape
@@ -61,8 +61,10 @@ def colslope(C: np.ndarray, A: np.ndarray, B: np.ndarray, threads: Optional[int]
         raise ValueError(f"B must be M-by-N like A ({m}-by-{n}); got {b.shape[0]}-by-{b.shape[1]}.")
     if threads is None:
         count = len(os.sched_getaffinity(0))
-    elif isinstance(threads, (bool, np.bool_)) or not isinstance(threads, (int, np.integer)) or threads < 1:
-        raise ValueError(f"threads must be a whole number of threads, at least 1, not {threads!r}")
+    elif isinstance(threads, (bool, np.bool_)) or not isinstance(threads, (int, np.integer)):
+        raise TypeError(f"threads must be a whole number of threads, at least 1, not {threads!r}")
+    elif threads < 1:
+        raise ValueError(f"threads must be a whole number of threads, at least 1, not {threads}")
     else:
         count = int(threads)
     s = np.empty((m, m), dtype=np.float64, order="F")

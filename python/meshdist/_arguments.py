@@ -115,17 +115,22 @@ def vertex_indices(value, vertex_count: int, caller: str, name: str, scalar_allo
     return np.ascontiguousarray(indices, dtype=np.int32), scalar
 
 
+def whole_number(value, caller: str, name: str, least: int, unit: str = "") -> int:
+    """An int (or numpy integer, never a bool or a float) of at least `least`."""
+    expected = f"{caller}: {name} must be a whole number{unit}, at least {least}"
+    if isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{expected}, not {value!r}")
+    try:
+        number = operator.index(value)
+    except TypeError:
+        raise TypeError(f"{expected}, not {type(value).__name__} {value!r}") from None
+    if not least <= number <= INDEX_LIMIT:
+        raise ValueError(f"{expected}, not {number}")
+    return number
+
+
 def thread_count(threads, caller: str) -> int:
     """threads=None: every processor this process may run on."""
     if threads is None:
         return len(os.sched_getaffinity(0))
-    if isinstance(threads, (bool, np.bool_)):
-        raise TypeError(f"{caller}: threads must be a whole number of threads, at least 1, not {threads!r}")
-    try:
-        count = operator.index(threads)
-    except TypeError:
-        raise TypeError(f"{caller}: threads must be a whole number of threads, at least 1, "
-                        f"not {type(threads).__name__} {threads!r}") from None
-    if not 1 <= count <= INDEX_LIMIT:
-        raise ValueError(f"{caller}: threads must be a whole number of threads, at least 1, not {count}")
-    return count
+    return whole_number(threads, caller, "threads", 1, " of threads")

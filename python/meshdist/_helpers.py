@@ -5,7 +5,6 @@ helpers; the mesh is released whatever happens.
 """
 from __future__ import annotations
 
-import operator
 from typing import Optional, Tuple, Union
 
 import numpy as np
@@ -43,7 +42,7 @@ def distance_matrix(V: np.ndarray, F: np.ndarray, samples: IndexLike, symmetric:
     """
     caller = "distance_matrix"
     count = arguments.thread_count(threads, caller)
-    chunk = 8 * count if chunk_size is None else _whole_number(chunk_size, caller, "chunk_size", 1)
+    chunk = 8 * count if chunk_size is None else arguments.whole_number(chunk_size, caller, "chunk_size", 1)
     if not isinstance(symmetric, (bool, np.bool_)):
         raise TypeError(f"{caller}: symmetric must be True or False, not {symmetric!r}")
     with Mesh(V, F) as mesh:
@@ -85,10 +84,10 @@ def farthest_point_samples(V: np.ndarray, F: np.ndarray, k: int, first: int = 0,
     team = arguments.thread_count(threads, caller)
     with Mesh(V, F) as mesh:
         n = mesh.vertex_count
-        count = _whole_number(k, caller, "k", 0)
+        count = arguments.whole_number(k, caller, "k", 0)
         if count > n:
             raise ValueError(f"{caller}: k must be a whole number of samples in 0 ... {n}, not {count}")
-        start = _whole_number(first, caller, "first", 0)
+        start = arguments.whole_number(first, caller, "first", 0)
         if count > 0 and start >= n:
             raise ValueError(f"{caller}: first must be a vertex index, a whole number in 0 ... {n - 1}, not {start}")
         samples = np.zeros(count, dtype=np.int64)
@@ -99,16 +98,3 @@ def farthest_point_samples(V: np.ndarray, F: np.ndarray, k: int, first: int = 0,
             np.minimum(d, mesh.distances(following, threads=team), out=d)
             following = int(np.argmax(d))
     return (samples, d) if return_distances else samples
-
-
-def _whole_number(value, caller: str, name: str, least: int) -> int:
-    if isinstance(value, (bool, np.bool_)):
-        raise TypeError(f"{caller}: {name} must be a whole number, at least {least}, not {value!r}")
-    try:
-        number = operator.index(value)
-    except TypeError:
-        raise TypeError(f"{caller}: {name} must be a whole number, at least {least}, "
-                        f"not {type(value).__name__} {value!r}") from None
-    if number < least:
-        raise ValueError(f"{caller}: {name} must be a whole number, at least {least}, not {number}")
-    return number

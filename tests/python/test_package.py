@@ -29,3 +29,11 @@ def test_every_public_name_has_a_docstring_and_hints():
             assert inspect.getdoc(member), name
     assert "shape (K, n)" in meshdist.Mesh.distances.__doc__ and "Example" in meshdist.Mesh.__doc__
     assert inspect.signature(meshdist.Mesh.distances).return_annotation is not inspect.Signature.empty
+
+
+def test_docstring_examples_run():
+    import doctest
+    import importlib
+    for name in ("meshdist", "meshdist._mesh", "meshdist._helpers", "meshdist._readers", "meshdist._plot", "colslope"):
+        result = doctest.testmod(importlib.import_module(name), optionflags=doctest.ELLIPSIS)
+        assert result.failed == 0, name

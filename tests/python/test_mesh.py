@@ -152,3 +152,16 @@ def test_arrays_of_the_cores_dtypes_are_passed_on_uncopied(grid):
     # Copied once where the core cannot read the layout or the dtype.
     assert _arguments.vertex_array(V.astype(np.float32), "Mesh").dtype == np.float64
     assert _arguments.vertex_array(V.astype(">f8"), "Mesh").dtype.isnative
+
+
+def test_close_while_another_thread_marches_waits_for_that_march():
+    V, F = grid_mesh(120, 120, jitter=0.3)
+    expected = meshdist.Mesh(V, F).distances(range(12), threads=1)
+    mesh = meshdist.Mesh(V, F)
+    with concurrent.futures.ThreadPoolExecutor(1) as pool:
+        running = pool.submit(mesh.distances, range(12), None, 1)
+        while not running.running():
+            pass
+        mesh.close()
+        assert np.array_equal(running.result(), expected)
+    assert mesh.closed

@@ -155,13 +155,23 @@ def test_arrays_of_the_cores_dtypes_are_passed_on_uncopied(grid):
 
 
 def test_close_while_another_thread_marches_waits_for_that_march():
+    import time
     V, F = grid_mesh(120, 120, jitter=0.3)
     expected = meshdist.Mesh(V, F).distances(range(12), threads=1)
-    mesh = meshdist.Mesh(V, F)
+    closed_during_a_march = 0
     with concurrent.futures.ThreadPoolExecutor(1) as pool:
-        running = pool.submit(mesh.distances, range(12), None, 1)
-        while not running.running():
-            pass
-        mesh.close()
-        assert np.array_equal(running.result(), expected)
-    assert mesh.closed
+        for _ in range(10):
+            mesh = meshdist.Mesh(V, F)
+            running = pool.submit(mesh.distances, range(12), None, 1)
+            while not running.running():
+                pass
+            time.sleep(0.005)
+            mesh.close()
+            during = not running.done()
+            try:
+                assert np.array_equal(running.result(), expected)
+                closed_during_a_march += during
+            except ValueError as error:  # closed before that march began: refused
+                assert "closed" in str(error)
+            assert mesh.closed
+    assert closed_during_a_march > 0

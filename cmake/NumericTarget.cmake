@@ -3,7 +3,7 @@
 # reads it too).
 #
 # Portable by default: every unit is compiled for the baseline instruction set,
-# and the kernel units named *_avx2.cpp / *_avx512.cpp add their own flags; the
+# and the kernel units named by add_kernel_units add their own set's flags; the
 # code picks the variant the running processor supports when it first runs.
 # NUMERIC_NATIVE adds -march=native everywhere: faster to build, runs only on
 # processors like the build machine.
@@ -31,19 +31,37 @@ function(numeric_target_options target)
   target_compile_options(${target} PRIVATE ${NUMERIC_COMPILE_OPTIONS})
 endfunction()
 
-# Instruction-set flags of the kernel units among the given sources, by the
-# suffix of their file names (foo_avx2.cpp gets the "avx2:" flags).
-function(numeric_variant_source_options)
-  foreach(source ${ARGN})
-    get_filename_component(stem ${source} NAME_WE)
-    if(stem MATCHES "_(avx2|avx512)$")
-      set_source_files_properties(${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-        PROPERTIES COMPILE_OPTIONS "${NUMERIC_FLAGS_${CMAKE_MATCH_1}}")
+# add_kernel_units(<list> <source> <set> [<source> <set> ...]): names each
+# source a kernel unit for the instruction set <set> (a key of
+# cmake/numeric_flags.txt, or "baseline" for none) and appends it to <list>.
+function(add_kernel_units list)
+  set(units ${${list}})
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs source set)
+    if(NOT set STREQUAL "baseline" AND NOT NUMERIC_FLAGS_${set})
+      message(FATAL_ERROR "add_kernel_units: ${source}: cmake/numeric_flags.txt has no '${set}:' line")
     endif()
-  endforeach()
+    set_source_files_properties(${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES KERNEL_UNIT_SET ${set})
+    list(APPEND units ${source})
+  endwhile()
+  set(${list} ${units} PARENT_SCOPE)
 endfunction()
 
 set(THREAD_SANITIZER_OPTIONS -fsanitize=thread -fno-omit-frame-pointer)
+
+# Instruction-set flags of the kernel units among the given sources: those
+# add_kernel_units named (in this directory) get their set's flags.
+function(numeric_variant_source_options)
+  foreach(source ${ARGN})
+    get_source_file_property(set ${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} KERNEL_UNIT_SET)
+    if(set AND NOT set STREQUAL "baseline")
+      set_source_files_properties(${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES COMPILE_OPTIONS "${NUMERIC_FLAGS_${set}}")
+    endif()
+  endforeach()
+endfunction()
 
 # One static copy of a core library: the numeric flags plus OPTIONS (compiled
 # and linked), DEFINITIONS seen by the copy and by whatever links it, the

@@ -1,5 +1,6 @@
 // The body of every kernel unit (kernels_<set>.cpp): the passes compiled with
-// that unit's instruction-set flags.
+// that unit's instruction-set flags, level by level as the files below
+// follow each other.
 //
 // Everything here is inside an anonymous namespace, so each unit keeps its own
 // copy of every function, including the small inline helpers: shared inline
@@ -18,18 +19,25 @@
 
 #include <utility>
 
-#include "colslope_kernels.h"
 #include "kernel_variants.h"
 
+namespace colslope {
 namespace {
 
 #include "simd_vector.h"
 #include "tile_shapes.h"
-#include "blocked_product.h"
+#include "pass_operands.h"
+#include "packing.h"
+#include "micro_tile.h"
+#include "column_blocks.h"
+#include "work_units.h"
+#include "passes.h"
+#include "sweep.h"
 
 constexpr KernelVariant unitKernelVariant(const char* name) {
   return KernelVariant{name, PANEL_DOUBLES_PER_THREAD, &runResidualPass, &runGradientPass,
-                       &runColslope};
+                       &runBothPasses};
 }
 
 }  // namespace
+}  // namespace colslope

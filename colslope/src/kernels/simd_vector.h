@@ -6,7 +6,8 @@
 //
 // Included only inside a kernel unit's anonymous namespace (see kernel_unit.h),
 // so that every instruction set gets its own copy of these functions: the
-// unit includes <cstddef>, <cstdint>, <cstring> and <utility> first.
+// unit includes <stddef.h> (size_t), <string.h> (memcpy) and <utility>
+// (index sequences) first.
 
 // KERNEL_AVX512_SHAPE_ON_AVX2 (test builds only) gives a unit compiled for
 // AVX2 the vector width and register count of AVX-512, so that the AVX-512

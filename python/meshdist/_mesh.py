@@ -6,6 +6,7 @@ from typing import Optional, Sequence, Union
 import numpy as np
 
 from . import _arguments as arguments
+from . import _paths
 from ._meshdist import FAR_DISTANCE, MeshHandle
 
 IndexLike = Union[int, Sequence[int], np.ndarray]
@@ -42,13 +43,19 @@ class Mesh:
         1.0
     """
 
-    __slots__ = ("_handle", "_vertex_count", "_face_count")
+    __slots__ = ("_handle", "_vertex_count", "_face_count", "_vertices", "_faces")
 
     def __init__(self, V: np.ndarray, F: np.ndarray) -> None:
         vertices = arguments.vertex_array(V, "Mesh")
         faces = arguments.face_array(F, vertices.shape[0], "Mesh")
         self._vertex_count = vertices.shape[0]
         self._face_count = faces.shape[0]
+        # Own read-only copies for the paths and surface points, which the
+        # caller's arrays (read in place by the core) may not stay equal to.
+        self._vertices = np.array(vertices, dtype=np.float64, order="C")
+        self._faces = np.array(faces, dtype=np.int64, order="C")
+        self._vertices.flags.writeable = False
+        self._faces.flags.writeable = False
         self._handle = MeshHandle(vertices, faces)
 
     def __setattr__(self, name, value):
@@ -192,6 +199,73 @@ class Mesh:
         initial = np.full((1, self._vertex_count), np.inf)
         initial[0, indices] = 0.0
         return self._run("distance_to_set", None, initial, 1, None, threads)[0]
+
+    def distances_from_points(self, points, each: bool = False, cartesian: bool = False,
+                              threads: Optional[int] = None) -> np.ndarray:
+        """Distance maps from points inside faces (surface points).
+
+        points: one pair ``(face, (b1, b2, b3))`` (a 0-based face and
+        barycentric coordinates, non-negative, summing to 1), or rows
+        ``[face, b1, b2, b3]`` ((K, 4) array-like). With cartesian=True the
+        coordinates are a 3-D point on the face instead (at most 1e-6 of its
+        longest edge off its plane). Each corner of a point's face starts at
+        its straight-line distance from the point (a point on a corner
+        starts that vertex alone at 0), as meshdist_distances_from_points
+        does, bit for bit.
+
+        Returns shape (n,): the distance to the nearest point; with
+        each=True (K, n), row k the map from point k. Raises ValueError for
+        a point that names no face or lies off it, TypeError for a wrong kind.
+
+        Example::
+
+            >>> import numpy as np, meshdist
+            >>> V = np.array([[0, 0, 0], [1, 0, 0], [0, 1, 0]], float)
+            >>> meshdist.Mesh(V, [[0, 1, 2]]).distances_from_points((0, (0, 1, 0))).tolist()
+            [1.0, 0.0, 1.4142135623730951]
+        """
+        return _paths.distances_from_points(self, points, each, cartesian, threads)
+
+    def path(self, distances: np.ndarray, start: "_paths.PointLike", sources=None,
+             cartesian: bool = False) -> "_paths.Path":
+        """The shortest path from `start` down the distance map to a source.
+
+        distances: one map (n values, no NaN) of this mesh, from distances(),
+        march() or distances_from_points(). start: a 0-based vertex index
+        (int), or one surface point ``(face, (b1, b2, b3))`` (or ``(face,
+        (x, y, z))`` with cartesian=True). The path descends the map's
+        linear interpolant face by face along its steepest descent, as
+        meshdist_path does; every step lowers the distance and there are at
+        most 2 (m + n) + 4 of them. sources: the surface points the map was
+        started from (as in distances_from_points): in a face holding one
+        the path goes straight to the nearest, and ends there.
+
+        Returns Path(points (N, 3), faces (N,) 0-based, barycentrics (N, 3),
+        status): status 'source', 'minimum', 'flat', 'unreached' or 'steps'.
+
+        Example::
+
+            >>> import numpy as np, meshdist
+            >>> V = np.array([[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0]], float)
+            >>> mesh = meshdist.Mesh(V, [[0, 1, 2], [1, 3, 2]])
+            >>> found = mesh.path(mesh.distances(0), 3)
+            >>> found.status, found.points.shape[1]
+            ('source', 3)
+        """
+        return _paths.path(self, distances, start, sources, cartesian)
+
+    def path_between(self, start: "_paths.PointLike", end: "_paths.PointLike", cartesian: bool = False,
+                     threads: Optional[int] = None) -> "_paths.PathBetween":
+        """The path and the distance between two points, from one early-stopped map.
+
+        start, end: as the start of path(). The map runs from `start` and
+        stops once every vertex within 1.01 d + 2 (longest edge) of it has
+        left the heap (d, the distance at `end`), so every value the descent
+        reads is final; where the descent still needs more the full map is
+        used. Returns PathBetween(points from start to end, distance, faces,
+        barycentrics, status), as meshdist_path_between does.
+        """
+        return _paths.path_between(self, start, end, cartesian, threads)
 
 
 __all__ = ["Mesh", "FAR_DISTANCE"]

@@ -78,7 +78,7 @@ function ax = meshdist_plot (F, varargin)
   %   D = meshdist_distances (F, P, 1);
   %   meshdist_plot (F, P, D, 'Sources', 1, 'File', 'torus.png');
   %   X = meshdist_path (F, P, D, 1500);
-  %   meshdist_plot (F, P, D, 'Sources', 1, 'Paths', {X});
+  %   meshdist_plot (F, P, D, 'Sources', 1, 'Paths', {X}, 'File', 'torus_path.png');
   %
   % See also meshdist_distances, meshdist_isolines.
   [F, P, u, opts] = plot_arguments (F, varargin);

@@ -49,6 +49,8 @@ function(add_kernel_units list)
   set(${list} ${units} PARENT_SCOPE)
 endfunction()
 
+set(THREAD_SANITIZER_OPTIONS -fsanitize=thread -fno-omit-frame-pointer)
+
 # Instruction-set flags of the kernel units among the given sources: those
 # add_kernel_units named (in this directory) get their set's flags.
 function(numeric_variant_source_options)
@@ -60,8 +62,6 @@ function(numeric_variant_source_options)
     endif()
   endforeach()
 endfunction()
-
-set(THREAD_SANITIZER_OPTIONS -fsanitize=thread -fno-omit-frame-pointer)
 
 # One static copy of a core library: the numeric flags plus OPTIONS (compiled
 # and linked), DEFINITIONS seen by the copy and by whatever links it, the

@@ -36,6 +36,11 @@ function ax = meshdist_plot (F, varargin)
   %
   % Options (name-value pairs):
   %   'Sources'  1-based vertex numbers to mark (default: none)
+  %   'Paths'    polylines to draw on the surface: a cell array of N-by-3
+  %              matrices of points in the mesh's coordinates (the X of
+  %              meshdist_path, for instance), or one such matrix; drawn
+  %              red with a dark outline, in front of the surface where it
+  %              faces the camera (default: none)
   %   'Levels'   isoline values (default: about twelve round values; [] for none)
   %   'File'     write the picture to this .png file from an invisible
   %              figure, which is closed again (default: draw into the
@@ -64,13 +69,16 @@ function ax = meshdist_plot (F, varargin)
   %
   % Errors: meshdist:badArgumentCount, meshdist:badFaces,
   % meshdist:badFaceIndex, meshdist:badCoordinates, meshdist:badValues,
-  % meshdist:badOption, meshdist:badSources, meshdist:toolkit.
+  % meshdist:badOption, meshdist:badSources, meshdist:badPaths,
+  % meshdist:toolkit.
   %
   % Example:
   %   [F, x, y, z] = meshdist_read_mesh (meshdist_sample_mesh ());
   %   P = [x y z];
   %   D = meshdist_distances (F, P, 1);
   %   meshdist_plot (F, P, D, 'Sources', 1, 'File', 'torus.png');
+  %   X = meshdist_path (F, P, D, 1500);
+  %   meshdist_plot (F, P, D, 'Sources', 1, 'Paths', {X}, 'File', 'torus_path.png');
   %
   % See also meshdist_distances, meshdist_isolines.
   [F, P, u, opts] = plot_arguments (F, varargin);
@@ -93,11 +101,14 @@ function ax = meshdist_plot (F, varargin)
   lift = 0.004 * extent * cam.towards;
   [stars, hidden] = draw_sources (ax, F, P, opts.sources, cam, extent, place);
   bar = frame_axes (ax, map, lo, hi, opts, hidden, numel (opts.sources), ~isempty (fig));
-  per_pixel = fit_view (ax, bar, cam, [place(P); place(P + lift); stars], place (P), stars, turned);
+  on_paths = opts.paths(~isnan (opts.paths(:, 1)), :);
+  per_pixel = fit_view (ax, bar, cam, [place(P); place(P + lift); stars; place(on_paths + 2 * lift)], ...
+                        place (P), stars, turned);
   if ~isempty (fig)
     set (bar, 'position', [0.87 0.15 0.03 0.7]);   % the camera moved it
   end
   draw_isolines (ax, F, P, u, reached, lo, hi, opts.levels, lift, place, cam, per_pixel);
+  draw_paths (ax, opts.paths, lift, place);
   if ~held
     hold (ax, 'off');
   end
@@ -128,7 +139,7 @@ function [F, P, u, opts] = plot_arguments (F, args)
 end
 
 function opts = plot_options (caller, options, V)
-  opts = struct ('sources', [], 'levels', 'auto', 'file', '', 'size', [], 'title', '', ...
+  opts = struct ('sources', [], 'paths', zeros (0, 3), 'levels', 'auto', 'file', '', 'size', [], 'title', '', ...
                  'label', 'distance', 'view', 'upright', 'up', 'auto');
   if mod (numel (options), 2) ~= 0
     error ('meshdist:badArgumentCount', '%s: options come in name-value pairs', caller);
@@ -145,6 +156,8 @@ function opts = plot_options (caller, options, V)
           error ('meshdist:badSources', '%s: Sources must be 1-based vertex numbers in 1 ... %d', caller, V);
         end
         opts.sources = double (value(:));
+      case 'paths'
+        opts.paths = paths_option (caller, value);
       case 'levels'
         if ~(isnumeric (value) && isreal (value) && all (isfinite (value(:))))
           error ('meshdist:badOption', '%s: Levels must be a vector of finite values', caller);
@@ -184,6 +197,26 @@ function opts = plot_options (caller, options, V)
         opts.up = up_option (caller, value);
       otherwise
         error ('meshdist:badOption', '%s: unknown option "%s"', caller, name);
+    end
+  end
+end
+
+function lines = paths_option (caller, value)
+  % The polylines as rows of points, a NaN row after each.
+  if isnumeric (value)
+    value = {value};
+  end
+  if ~iscell (value)
+    error ('meshdist:badPaths', '%s: Paths must be a cell array of N-by-3 matrices of points', caller);
+  end
+  lines = zeros (0, 3);
+  for k = 1:numel (value)
+    X = value{k};
+    if ~(isnumeric (X) && isreal (X) && ndims (X) == 2 && columns (X) == 3 && all (isfinite (X(:))))
+      error ('meshdist:badPaths', '%s: path %d must be an N-by-3 matrix of finite points', caller, k);
+    end
+    if ~isempty (X)
+      lines = [lines; double(X); NaN(1, 3)];
     end
   end
 end
@@ -506,6 +539,22 @@ function draw_isolines (ax, F, P, u, reached, lo, hi, levels, lift, place, cam, 
   end
   lines = place (lines + lift);
   plot3 (ax, lines(:, 1), lines(:, 2), lines(:, 3), '-', 'color', [0.1 0.1 0.1], 'linewidth', 1.5, 'clipping', 'off');
+end
+
+function draw_paths (ax, lines, lift, place)
+  % Lifted more than the isolines, so that they cross over them: red,
+  % which reads on every colour of viridis, over a wider dark line as an
+  % outline. The red is lifted a little more than its outline, else the
+  % two lines at one depth mottle each other.
+  if isempty (lines)
+    return;
+  end
+  outline = place (lines + 1.5 * lift);
+  plot3 (ax, outline(:, 1), outline(:, 2), outline(:, 3), '-', 'color', [0.15 0 0], 'linewidth', 5, ...
+         'clipping', 'off', 'tag', 'meshdist path outline');
+  lines = place (lines + 2 * lift);
+  plot3 (ax, lines(:, 1), lines(:, 2), lines(:, 3), '-', 'color', [1 0.1 0.1], 'linewidth', 2.5, ...
+         'clipping', 'off', 'tag', 'meshdist path');
 end
 
 function lines = thinned (lines, screen, step)

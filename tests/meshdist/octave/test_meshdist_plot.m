@@ -259,6 +259,10 @@
 %!   @() meshdist_plot (F, P, u, 'Up', [0 0 0]),                   'meshdist:badOption',        'Up must be'
 %!   @() meshdist_plot (F, P, u, 'Levels', [1 NaN]),               'meshdist:badOption',        'Levels must be'
 %!   @() meshdist_plot (F, P, u, 'Size', [1e9 10]),                'meshdist:badOption',        'Size must be'
+%!   @() meshdist_plot (F, P, u, 'Paths', {P(1:3, 1:2)}),         'meshdist:badPaths',         'path 1 must be an N-by-3'
+%!   @() meshdist_plot (F, P, u, 'Paths', {P(1:3, :), [0 NaN 0]}), 'meshdist:badPaths',         'path 2 must be'
+%!   @() meshdist_plot (F, P, u, 'Paths', 'path'),                'meshdist:badPaths',         'cell array of N-by-3'
+%!   @() meshdist_plot (F, P, u, 'Paths', {{P}}),                 'meshdist:badPaths',         'path 1 must be'
 %!   @() meshdist_plot (F, P, u, 'File'),                          'meshdist:badArgumentCount', 'name-value pairs'
 %!   @() meshdist_plot (F, P),                                     'meshdist:badArgumentCount', 'usage'
 %! };
@@ -315,3 +319,36 @@
 %! unwind_protect_cleanup
 %!   close (h);
 %! end_unwind_protect
+
+%!test
+%! ## Paths are drawn where they are: the line holds the given points (each
+%! ## polyline ended by a NaN row), all moved by one small shift towards
+%! ## the camera, and in the picture they are red on the surface.
+%! use_expected_toolkit ();
+%! [F, x, y, z] = make_jittered_grid (9, 0.2, 3);
+%! P = [x y z];
+%! D = meshdist_distances (F, P, 1);
+%! X1 = meshdist_path (F, P, D, numel (x));
+%! X2 = meshdist_path (F, P, D, [5, 0.2 0.3 0.5]);
+%! assert (rows (X1) > 2 && rows (X2) > 2);
+%! h = figure ('visible', 'off');
+%! unwind_protect
+%!   ax = meshdist_plot (F, P, D, 'Sources', 1, 'Paths', {X1, zeros(0, 3), X2});
+%!   line = findobj (ax, 'tag', 'meshdist path');
+%!   assert (numel (line), 1);
+%!   drawn = [get(line, 'xdata')(:), get(line, 'ydata')(:), get(line, 'zdata')(:)];
+%!   assert (isnan (drawn([rows(X1) + 1, end], :)));
+%!   assert (rows (drawn), rows (X1) + rows (X2) + 2);
+%!   if ~strcmp (graphics_toolkit (), 'gnuplot')
+%!     shift = drawn(~isnan (drawn(:, 1)), :) - [X1; X2];
+%!     assert (max (abs (shift - shift(1, :)), [], 1) < 1e-12);
+%!     towards = get (ax, 'cameraposition') - get (ax, 'cameratarget');
+%!     assert (abs (shift(1, :) * towards' / norm (towards) - norm (shift(1, :))) < 1e-12);
+%!     assert (norm (shift(1, :)) > 0 && norm (shift(1, :)) < 0.01 * max (range (P)));
+%!   end
+%! unwind_protect_cleanup
+%!   close (h);
+%! end_unwind_protect
+%! picture = draw (F, P, D, 'Paths', {X1});
+%! red = picture(:, :, 1) > 0.8 & picture(:, :, 2) < 0.3 & picture(:, :, 3) < 0.3;
+%! assert (nnz (red) > 100);

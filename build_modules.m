@@ -8,7 +8,8 @@ function build_modules (outdir, varargin)
   %                                       only (-march=native)
   %
   % Run it from inside GNU Octave or MATLAB. Each module is compiled from
-  % <module>/core/*.cpp and <module>/mex/*.cpp. The flags come from
+  % its core (<module>/src/*.cpp and <module>/src/*/*.cpp, or <module>/core/*.cpp),
+  % its gateway (<module>/mex/*.cpp) and thread_team/src/*.cpp. The flags come from
   % cmake/numeric_flags.txt, the list the CMake build reads as well: by
   % default every unit is built for the baseline instruction set and the
   % kernel units named *_avx2.cpp and *_avx512.cpp for theirs, so one build
@@ -32,11 +33,31 @@ function build_modules (outdir, varargin)
 
   for i = 1:numel (modules)
     name = modules{i};
-    coreDir = fullfile (root, name, 'core');
-    gateways = cppFiles (fullfile (root, name, 'mex'));
+    [sources, includeDirs] = moduleSources (root, name);
     fprintf ('build_modules: building %s\n', name);
-    buildModule ([cppFiles(coreDir), gateways], coreDir, outdir, name, flags, native);
+    buildModule (sources, includeDirs, outdir, name, flags, native);
   end
+end
+
+% The units of one module and the folders its includes are found in: the
+% public face (include/) and everything under src/ (or a flat core/), the
+% gateway, and the team-start check every core links.
+function [sources, includeDirs] = moduleSources (root, name)
+  team = fullfile (root, 'thread_team');
+  coreDir = fullfile (root, name, 'src');
+  if exist (coreDir, 'dir')
+    listing = dir (coreDir);
+    subfolders = {listing([listing.isdir] & ~ismember ({listing.name}, {'.', '..'})).name};
+    coreFiles = cppFiles (coreDir);
+    for k = 1:numel (subfolders)
+      coreFiles = [coreFiles, cppFiles(fullfile (coreDir, subfolders{k}))];
+    end
+  else
+    coreDir = fullfile (root, name, 'core');
+    coreFiles = cppFiles (coreDir);
+  end
+  sources = [coreFiles, cppFiles(fullfile (root, name, 'mex')), cppFiles(fullfile (team, 'src'))];
+  includeDirs = {fullfile(root, name, 'include'), coreDir, fullfile(team, 'include')};
 end
 
 function files = cppFiles (folder)
@@ -79,10 +100,11 @@ function unit = unitFlags (source, flags, native)
 end
 
 % Every unit is compiled on its own (its flags differ), then all are linked.
-function buildModule (sources, coreDir, outdir, name, flags, native)
+function buildModule (sources, includeDirs, outdir, name, flags, native)
   inOctave = exist ('OCTAVE_VERSION', 'builtin') ~= 0;
+  includes = cellfun (@(d) ['-I' d], includeDirs, 'UniformOutput', false);
   if ~inOctave && ispc ()
-    buildWithMsvc (sources, coreDir, outdir, name);
+    buildWithMsvc (sources, includes, outdir, name);
     return;
   end
   objdir = tempname ();
@@ -96,9 +118,9 @@ function buildModule (sources, coreDir, outdir, name, flags, native)
     if inOctave
       % mkoctfile takes the word after flags such as -fopenmp or -std= as
       % their value: the source goes first.
-      mex (sources{k}, '-c', '-o', objects{k}, '-std=c++17', unit{:}, ['-I' coreDir]);
+      mex (sources{k}, '-c', '-o', objects{k}, '-std=c++17', unit{:}, includes{:});
     else
-      mex ('-c', ['CXXFLAGS=$CXXFLAGS -std=c++17 ' strjoin(unit, ' ')], ['-I' coreDir], ...
+      mex ('-c', ['CXXFLAGS=$CXXFLAGS -std=c++17 ' strjoin(unit, ' ')], includes{:}, ...
            '-outdir', objdir, sources{k});
     end
   end
@@ -112,9 +134,9 @@ end
 
 % MATLAB with Microsoft's compiler: the list's flags are GCC's. Without GCC's
 % processor check the modules run the baseline kernels, so one command does.
-function buildWithMsvc (sources, coreDir, outdir, name)
+function buildWithMsvc (sources, includes, outdir, name)
   compile = '/std:c++17 /O2 /fp:precise /openmp';
-  mex ('-largeArrayDims', ['COMPFLAGS=$COMPFLAGS ' compile], ['-I' coreDir], '-outdir', outdir, ...
+  mex ('-largeArrayDims', ['COMPFLAGS=$COMPFLAGS ' compile], includes{:}, '-outdir', outdir, ...
        '-output', name, sources{:});
 end
 

@@ -8,7 +8,11 @@ PACKAGES=(g++ cmake make binutils
           libgtest-dev libbenchmark-dev
           libopenblas0-pthread libopenblas-pthread-dev
           gnuplot-nox fonts-freefont-otf
-          xvfb)
+          xvfb
+          python3-dev python3-venv python3-setuptools python3-build
+          pybind11-dev python3-pybind11 python3-numpy
+          python3-pytest python3-hypothesis python3-meshio python3-matplotlib
+          python3-dask python3-distributed python3-zarr)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -36,9 +36,13 @@ cp "$root/build_modules.m" "$pkg/src/"
 cp -r "$root/cmake" "$pkg/src/"
 for module in colslope meshdist; do
   mkdir -p "$pkg/src/$module"
-  cp -r "$root/$module/core" "$root/$module/mex" "$pkg/src/$module/"
+  for part in include src core mex; do
+    if [ -d "$root/$module/$part" ]; then cp -r "$root/$module/$part" "$pkg/src/$module/"; fi
+  done
   mv "$pkg/src/$module/mex/$module.m" "$pkg/src/help/"
 done
+mkdir -p "$pkg/src/thread_team"
+cp -r "$root/thread_team/include" "$root/thread_team/src" "$pkg/src/thread_team/"
 printf 'colslope.mex\nmeshdist.mex\n' > "$pkg/src/FILES"
 
 tar -C "$stage" -czf "$out/meshdist-$version.tar.gz" "meshdist-$version"

@@ -15,6 +15,12 @@
 // summary gives every one-thread colslope rate as a share of it.
 //
 // Flop count: 4*M^2*N per call (2*M^2*N multiplications and as many additions).
+//
+// "colslope" is the public entry (colslope/colslope.h) as the module calls
+// it. "colslope_two_passes" tests internal headers of the core
+// (colslope/src: colslope_passes.h, scratch.h): the same call with the two
+// passes run one after the other where the entry would sweep once; the
+// summary names the kernel variant from kernel_variants.h.
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 #include <omp.h>
@@ -31,11 +37,15 @@
 #include <tuple>
 #include <vector>
 
-#include "colslope_kernels.h"
+#include "colslope/colslope.h"
+#include "colslope_passes.h"
 #include "kernel_variants.h"
 #include "multiply_add_peak.h"
+#include "scratch.h"
 
 namespace {
+
+using colslope::kernelVariantName;
 
 struct SizeCase {
   int64_t m;
@@ -81,24 +91,23 @@ std::unique_ptr<double[]> freshArray(int64_t count) {
   return std::unique_ptr<double[]>(new double[static_cast<size_t>(count > 0 ? count : 1)]);
 }
 
-// One call of colslope as the module makes it: its scratch, the operand
-// panels, both passes, release. With twoPasses the passes
-// run one after the other even where the module sweeps once (small M).
+// One call of colslope as the module makes it (the runtime's default team,
+// set by the caller), or, with twoPasses, the same call with the passes one
+// after the other even where the entry sweeps once (small M).
 void runColslope(const Problem& p, double* s, bool twoPasses) {
-  double* weights = scratchObtain(static_cast<size_t>(p.n) + 1);
-  double* residual = scratchObtain(static_cast<size_t>(p.m * p.n) + 1);
-  KernelPanels panels;
-  if (!kernelPanelsCreate(&panels)) std::abort();
-  if (twoPasses) {
-    computeResidualAndWeights(panels, residual, weights, p.m, p.n, p.a.data(), p.b.data(),
-                              p.c.data());
-    computeGradient(panels, residual, weights, s, p.m, p.n, p.a.data());
-  } else {
-    computeColslope(panels, residual, weights, s, p.m, p.n, p.a.data(), p.b.data(), p.c.data());
+  if (!twoPasses) {
+    if (colslope::computeColslope(p.c.data(), p.a.data(), p.b.data(), p.m, p.n, s) !=
+        colslope::Status::OK)
+      std::abort();
+    return;
   }
-  kernelPanelsDestroy(&panels);
-  scratchRelease(residual);
-  scratchRelease(weights);
+  colslope::ScratchArray weights = colslope::obtainScratch(static_cast<size_t>(p.n) + 1);
+  colslope::ScratchArray residual = colslope::obtainScratch(static_cast<size_t>(p.m * p.n) + 1);
+  const colslope::KernelPanels panels = colslope::obtainKernelPanels(omp_get_max_threads());
+  if (!weights || !residual || !panels) std::abort();
+  colslope::computeResidualAndWeights(panels, residual.get(), weights.get(), p.m, p.n, p.a.data(),
+                                      p.b.data(), p.c.data());
+  colslope::computeGradient(panels, residual.get(), weights.get(), s, p.m, p.n, p.a.data());
 }
 
 void runHostExpression(const Problem& p, double* s, bool productsOnly) {

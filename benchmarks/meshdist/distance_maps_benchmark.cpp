@@ -32,9 +32,8 @@
 #include <vector>
 
 #include "benchmark_meshes.h"
-#include "distance_maps.h"
-#include "front_propagation.h"
-#include "mesh.h"
+#include "meshdist/distance_maps.h"
+#include "meshdist/mesh.h"
 
 namespace {
 
@@ -57,9 +56,11 @@ constexpr int MESH_CASE_COUNT = sizeof(MESH_CASES) / sizeof(MESH_CASES[0]);
 
 // One mesh at a time, built on first use, with its sources and targets
 // spread evenly over the vertex numbers.
+using namespace meshdist;
+
 struct MeshFixture {
   int caseIndex = -1;
-  Mesh* mesh = nullptr;
+  Owned<Mesh> mesh;
   std::vector<int32_t> sources;
   std::vector<int32_t> targets;
   std::vector<double> result;
@@ -70,31 +71,27 @@ MeshFixture& fixture() {
   return f;
 }
 
-void fixtureRelease(MeshFixture& f) {
-  meshDestroy(f.mesh);
-  f = MeshFixture();
-}
+void fixtureRelease(MeshFixture& f) { f = MeshFixture(); }
 
-Mesh* fixtureMesh(int caseIndex, benchmark::State& state) {
+const Mesh* fixtureMesh(int caseIndex, benchmark::State& state) {
   MeshFixture& f = fixture();
-  if (f.caseIndex == caseIndex) return f.mesh;
+  if (f.caseIndex == caseIndex) return f.mesh.get();
   fixtureRelease(f);
   const MeshCase& c = MESH_CASES[caseIndex];
   const TestMesh source = makeBenchmarkMesh(c.icosphereSubdivisions, c.gridSide);
   MeshStatus status = MeshStatus::OK;
-  f.mesh = meshCreate(source.x.data(), source.y.data(), source.z.data(), source.faces.data(), source.vertexCount,
-                      source.faceCount, &status);
+  f.mesh = buildMesh(meshInput(source), &status);
   if (!f.mesh) {
     state.SkipWithError(meshStatusText(status));
     return nullptr;
   }
   f.caseIndex = caseIndex;
-  const int64_t v = f.mesh->vertexCount;
+  const int64_t v = meshVertexCount(*f.mesh);
   for (int64_t k = 0; k < MAP_COUNT; ++k) {
     f.sources.push_back(static_cast<int32_t>((2 * k + 1) * v / (2 * MAP_COUNT)));
     f.targets.push_back(static_cast<int32_t>(k * v / MAP_COUNT));
   }
-  return f.mesh;
+  return f.mesh.get();
 }
 
 struct Figure {
@@ -148,13 +145,18 @@ void benchMaps(benchmark::State& state, const char* kind, int caseIndex, int32_t
   if (!mesh) return;
   MeshFixture& f = fixture();
   const bool onlyTargets = std::string(kind) == "targets";
-  const MapRequest request{f.sources.data(), nullptr, f.sources.size(), onlyTargets,
-                           onlyTargets ? f.targets.data() : nullptr, onlyTargets ? f.targets.size() : 0, threads};
-  f.result.assign(mapRowCount(mesh, &request) * request.columnCount, 0.0);
+  MapRequest request;
+  request.sources = f.sources.data();
+  request.mapCount = f.sources.size();
+  request.onlyTargets = onlyTargets;
+  request.targets = onlyTargets ? f.targets.data() : nullptr;
+  request.targetCount = onlyTargets ? f.targets.size() : 0;
+  request.threadCount = threads;
+  f.result.assign(mapRowCount(*mesh, request) * request.mapCount, 0.0);
   double fastest = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const bool done = marchDistanceMaps(mesh, &request, f.result.data());
+    const bool done = marchDistanceMaps(*mesh, request, f.result.data()) == MarchStatus::OK;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!done) {
       state.SkipWithError("Out of memory for the working states");
@@ -167,9 +169,9 @@ void benchMaps(benchmark::State& state, const char* kind, int caseIndex, int32_t
   state.counters["maps/s"] = benchmark::Counter(MAP_COUNT,
                                                 benchmark::Counter::kIsIterationInvariantRate);
   Figure& figure = figures()[{kind, caseIndex, threads}];
-  figure.vertexCount = mesh->vertexCount;
-  figure.workingBytes = marchStateBytes(mesh->vertexCount, onlyTargets);
-  figure.meshBytes = meshMemoryBytes(mesh);
+  figure.vertexCount = meshVertexCount(*mesh);
+  figure.workingBytes = marchStateBytes(meshVertexCount(*mesh), onlyTargets);
+  figure.meshBytes = meshMemoryBytes(*mesh);
   if (figure.seconds == 0 || fastest < figure.seconds) figure.seconds = fastest;
 }
 

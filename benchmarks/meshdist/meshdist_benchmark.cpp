@@ -2,7 +2,7 @@
 //
 // For every mesh (unit icospheres of 40k, 160k, 650k and 2.6M vertices and a
 // jittered planar grid of 260k vertices) these are timed, one thread:
-//   construct/<mesh>  meshCreate + meshDestroy
+//   construct/<mesh>  buildMesh and the mesh's release
 //   march/<mesh>      propagateFront from one source vertex
 //   dijkstra/<mesh>   the same seeding and heap drain over the plain edge graph
 //                     (CSR adjacency, edge lengths precomputed) with the same
@@ -17,6 +17,11 @@
 // Run:  build/benchmarks/meshdist/meshdist_benchmark [--benchmark_filter=...]
 //       (or scripts/bench.sh, which builds first). Use --benchmark_repetitions=N
 //       on a busy machine: the summary keeps the fastest run of each benchmark.
+//
+// Besides the public face this reads two internal headers of the core:
+// march/front_propagation.h (one march on a working state kept between
+// iterations, so that a march is timed without obtaining its state) and
+// march/trial_heap.h (the heap that the Dijkstra floor drains).
 
 #include <benchmark/benchmark.h>
 
@@ -31,11 +36,16 @@
 #include <vector>
 
 #include "benchmark_meshes.h"
-#include "front_propagation.h"
-#include "mesh.h"
-#include "trial_heap.h"
+#include "march/front_propagation.h"
+#include "march/march_state.h"
+#include "march/trial_heap.h"
+#include "mesh/mesh_record.h"
+#include "meshdist/distance_maps.h"
+#include "meshdist/mesh.h"
 
 namespace {
+
+using namespace meshdist;
 
 constexpr double MARCH_TARGET_VERTICES_PER_SECOND = 6.0e6;
 constexpr double MARCH_TO_DIJKSTRA_TARGET = 2.0;
@@ -69,16 +79,14 @@ struct EdgeGraph {
 struct MeshFixture {
   int caseIndex = -1;
   TestMesh source;
-  Mesh* mesh = nullptr;
-  MarchState work{};
-  bool workBuilt = false;
+  Owned<Mesh> mesh;
+  MarchState work;
   EdgeGraph graph;
   bool graphBuilt = false;
   std::vector<double> initialValues;  // +inf everywhere, 0 at the source
   int32_t sourceVertex = 0;
   std::vector<double> dijkstraDistance;
-  TrialHeap dijkstraHeap{};
-  bool dijkstraHeapBuilt = false;
+  TrialHeap dijkstraHeap;
 };
 
 MeshFixture& fixture() {
@@ -86,12 +94,7 @@ MeshFixture& fixture() {
   return cached;
 }
 
-void fixtureRelease(MeshFixture& f) {
-  if (f.workBuilt) marchStateDestroy(&f.work);
-  if (f.mesh) meshDestroy(f.mesh);
-  if (f.dijkstraHeapBuilt) heapDestroy(&f.dijkstraHeap);
-  f = MeshFixture();
-}
+void fixtureRelease(MeshFixture& f) { f = MeshFixture(); }
 
 int32_t sourceVertexOf(const MeshCase& c) {
   if (c.icosphereSubdivisions > 0) return 0;
@@ -113,10 +116,7 @@ MeshFixture& fixtureFor(int caseIndex) {
   return f;
 }
 
-Mesh* buildMesh(const TestMesh& t, MeshStatus* status) {
-  return meshCreate(t.x.data(), t.y.data(), t.z.data(), t.faces.data(), t.vertexCount,
-                    t.faceCount, status);
-}
+Owned<Mesh> buildMesh(const TestMesh& t, MeshStatus* status) { return meshdist::buildMesh(meshInput(t), status); }
 
 bool fixtureEnsureMesh(MeshFixture& f, benchmark::State& state) {
   if (f.mesh) return true;
@@ -126,8 +126,8 @@ bool fixtureEnsureMesh(MeshFixture& f, benchmark::State& state) {
     state.SkipWithError(meshStatusText(status));
     return false;
   }
-  f.workBuilt = marchStateCreate(&f.work, f.mesh->vertexCount);
-  if (!f.workBuilt) {
+  f.work = obtainMarchState(f.mesh->vertexCount);
+  if (!f.work) {
     state.SkipWithError("Out of memory for the working state");
     return false;
   }
@@ -173,11 +173,11 @@ bool fixtureEnsureGraph(MeshFixture& f, benchmark::State& state) {
   if (f.graphBuilt) return true;
   f.graph = buildEdgeGraph(f.source);
   f.dijkstraDistance.assign(f.source.vertexCount, FAR_DISTANCE);
-  if (!heapCreate(&f.dijkstraHeap, f.source.vertexCount)) {
+  f.dijkstraHeap = obtainHeap(f.source.vertexCount);
+  if (!f.dijkstraHeap) {
     state.SkipWithError("Out of memory for the Dijkstra heap");
     return false;
   }
-  f.dijkstraHeapBuilt = true;
   f.graphBuilt = true;
   return true;
 }
@@ -258,13 +258,14 @@ void benchConstruct(benchmark::State& state, int caseIndex) {
   for (auto _ : state) {
     MeshStatus status = MeshStatus::OK;
     const auto start = std::chrono::steady_clock::now();
-    Mesh* mesh = buildMesh(f.source, &status);
-    if (mesh) {
-      bytes = meshMemoryBytes(mesh) + marchStateBytes(mesh->vertexCount);
-      meshDestroy(mesh);
+    Owned<Mesh> mesh = buildMesh(f.source, &status);
+    const bool built = static_cast<bool>(mesh);
+    if (built) {
+      bytes = meshMemoryBytes(*mesh) + marchStateBytes(mesh->vertexCount, true);
+      mesh.reset();
     }
     const double seconds = secondsSince(start);
-    if (!mesh) {
+    if (!built) {
       state.SkipWithError(meshStatusText(status));
       return;
     }
@@ -288,7 +289,7 @@ double exactDistance(const MeshFixture& f, int32_t v) {
 void benchMarch(benchmark::State& state, int caseIndex) {
   MeshFixture& f = fixtureFor(caseIndex);
   if (!fixtureEnsureMesh(f, state)) return;
-  Mesh* mesh = f.mesh;
+  const Mesh* mesh = f.mesh.get();
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -310,12 +311,12 @@ void benchMarch(benchmark::State& state, int caseIndex) {
     maxError = std::max(maxError, std::fabs(d - exactDistance(f, v)));
   }
   setVertexCounters(state, vertexCount);
-  state.counters["bytes/vertex"] = static_cast<double>(meshMemoryBytes(mesh) + marchStateBytes(vertexCount)) / vertexCount;
+  state.counters["bytes/vertex"] = static_cast<double>(meshMemoryBytes(*mesh) + marchStateBytes(vertexCount, true)) / vertexCount;
   state.counters["unreached"] = unreached;
   state.counters["max_error"] = maxError;
   Summary& s = summaries()[caseIndex];
   keepFastest(&s.march, total / static_cast<double>(state.iterations()));
-  s.bytesPerVertex = static_cast<double>(meshMemoryBytes(mesh) + marchStateBytes(vertexCount)) / vertexCount;
+  s.bytesPerVertex = static_cast<double>(meshMemoryBytes(*mesh) + marchStateBytes(vertexCount, true)) / vertexCount;
   s.vertexCount = vertexCount;
   s.unreached = unreached;
   s.maxError = maxError;
@@ -354,7 +355,7 @@ void benchDijkstra(benchmark::State& state, int caseIndex) {
 void benchPaired(benchmark::State& state, int caseIndex) {
   MeshFixture& f = fixtureFor(caseIndex);
   if (!fixtureEnsureMesh(f, state) || !fixtureEnsureGraph(f, state)) return;
-  Mesh* mesh = f.mesh;
+  const Mesh* mesh = f.mesh.get();
   const int32_t vertexCount = mesh->vertexCount;
   std::vector<double> ratios;
   for (auto _ : state) {

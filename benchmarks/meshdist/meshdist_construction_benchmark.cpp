@@ -1,4 +1,4 @@
-// Construction (meshCreate + meshDestroy) on meshes that are hard on it,
+// Construction (buildMesh and the release of the mesh) on meshes that are hard on it,
 // beside icospheres, one thread:
 //   fan/<F>        one convex polygon of F + 2 corners fanned around its first
 //                  corner, as an OBJ reader splits a polygon
@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "hostile_meshes.h"
-#include "mesh.h"
+#include "meshdist/mesh.h"
 #include "test_meshes.h"
 
 namespace {
@@ -73,14 +73,12 @@ void benchConstruct(benchmark::State& state, const ConstructionCase* c) {
   best.icosphere = c->icosphere;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    MeshStatus status = MeshStatus::OK;
-    Mesh* mesh = meshCreate(source.x.data(), source.y.data(), source.z.data(), source.faces.data(),
-                            source.vertexCount, source.faceCount, &status);
-    meshDestroy(mesh);
+    meshdist::MeshStatus status = meshdist::MeshStatus::OK;
+    const bool built = static_cast<bool>(meshdist::buildMesh(meshInput(source), &status));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
-    if (mesh == nullptr) {
-      state.SkipWithError(meshStatusText(status));
+    if (!built) {
+      state.SkipWithError(meshdist::meshStatusText(status));
       return;
     }
     if (best.seconds == 0 || seconds < best.seconds) best.seconds = seconds;

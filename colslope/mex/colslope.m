@@ -21,7 +21,8 @@
 %   colslope:badC, colslope:badA, colslope:badB
 %                            the named argument is not a real, full double
 %                            matrix, or has the wrong shape
-%   colslope:outOfMemory     the scratch arrays could not be obtained
+%   colslope:outOfMemory     the scratch arrays could not be obtained, or
+%                            the threads could not be started
 %
 % Example:
 %   C = randn (50);  A = randn (50, 400);  B = randn (50, 400);

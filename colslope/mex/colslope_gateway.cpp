@@ -1,10 +1,10 @@
 // Host entry of colslope: S = colslope(C, A, B), the gradient with respect to
-// C of the sum of the column norms of C*A - B. Checks and converts the
-// arguments, owns the per-call scratch arrays and runs the two passes.
+// C of the sum of the column norms of C*A - B. Checks the arguments, creates
+// S and hands the rest to the core (colslope/colslope.h).
 #include <cstdint>
 #include <cstring>
 
-#include "colslope_kernels.h"
+#include "colslope/colslope.h"
 #include "mex.h"
 
 namespace {
@@ -32,13 +32,15 @@ void requireRealFullDoubleMatrix(const mxArray* x, const char* name, const char*
 
 unsigned long long asCount(size_t x) { return static_cast<unsigned long long>(x); }
 
-// Scratch of count doubles, or nullptr when it cannot be obtained; an empty
-// array needs no memory at all.
-double* obtainScratch(size_t count, bool* failed) {
-  if (count == 0) return nullptr;
-  double* p = scratchObtain(count);
-  *failed = p == nullptr;
-  return p;
+const char* scratchName(colslope::Scratch missing) {
+  switch (missing) {
+    case colslope::Scratch::WEIGHTS:
+      return "the column weights";
+    case colslope::Scratch::RESIDUAL:
+      return "the residual";
+    default:
+      return "the operand panels";
+  }
 }
 
 }  // namespace
@@ -87,42 +89,19 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const double* a = mxGetPr(aArg);
   const double* b = mxGetPr(bArg);
 
-  // Nothing below may throw into the host: failures are recorded and reported
-  // after the scratch arrays are released.
-  const char* missing = nullptr;
-  bool crashed = false;
-  double* weights = nullptr;
-  double* residual = nullptr;
-  KernelPanels panels;
-  try {
-    bool failed = false;
-    weights = obtainScratch(n, &failed);
-    if (failed) {
-      missing = "the column weights";
-    } else {
-      // B exists with m*n elements, so the product cannot overflow.
-      residual = obtainScratch(m * n, &failed);
-      if (failed) missing = "the residual";
-    }
-    // The kernels' operand panels, a fixed amount per thread, from the heap:
-    // a thread's stack may be small.
-    if (missing == nullptr && !kernelPanelsCreate(&panels)) missing = "the operand panels";
-    if (missing == nullptr) {
-      const int64_t rows = static_cast<int64_t>(m);
-      const int64_t cols = static_cast<int64_t>(n);
-      computeColslope(panels, residual, weights, s, rows, cols, a, b, c);
-    }
-  } catch (...) {
-    crashed = true;
-  }
-  kernelPanelsDestroy(&panels);
-  scratchRelease(residual);
-  scratchRelease(weights);
-
-  if (missing != nullptr)
+  colslope::Scratch missing = colslope::Scratch::NONE;
+  const colslope::Status status =
+      colslope::computeColslope(c, a, b, static_cast<int64_t>(m), static_cast<int64_t>(n), s, 0,
+                                &missing);
+  if (status == colslope::Status::THREADS_UNAVAILABLE)
+    mexErrMsgIdAndTxt("colslope:outOfMemory",
+                      "Out of memory for the threads: %d threads could not be started (see "
+                      "OMP_STACKSIZE and ulimit -v)",
+                      colslope::teamSize(0));
+  // B exists with m*n elements, so the product cannot overflow.
+  if (status == colslope::Status::OUT_OF_MEMORY)
     mexErrMsgIdAndTxt("colslope:outOfMemory",
                       "Not enough memory for %s (scratch of %llu + %llu doubles for M = %llu, "
                       "N = %llu).",
-                      missing, asCount(n), asCount(m * n), asCount(m), asCount(n));
-  if (crashed) mexErrMsgIdAndTxt("colslope:internal", "The computation failed unexpectedly.");
+                      scratchName(missing), asCount(n), asCount(m * n), asCount(m), asCount(n));
 }

@@ -16,7 +16,7 @@ mxArray* handleCreate() {
   return handle;
 }
 
-void handleStore(mxArray* handle, const Mesh* mesh) {
+void handleStore(mxArray* handle, const meshdist::Mesh* mesh) {
   uintptr_t address = reinterpret_cast<uintptr_t>(mesh);
   std::memcpy(mxGetData(handle), &address, sizeof address);
 }
@@ -37,8 +37,8 @@ bool handleReadAddress(const mxArray* argument, const char* command, uintptr_t* 
   return true;
 }
 
-Mesh* handleFindMesh(const mxArray* argument, const char* command, const MeshRegistry* registry,
-                     GatewayError* error) {
+const meshdist::Mesh* handleFindMesh(const mxArray* argument, const char* command,
+                                     const meshdist::MeshRegistry& registry, GatewayError* error) {
   uintptr_t address = 0;
   if (!handleReadAddress(argument, command, &address, error)) return nullptr;
   if (address == 0) {
@@ -46,7 +46,7 @@ Mesh* handleFindMesh(const mxArray* argument, const char* command, const MeshReg
                command);
     return nullptr;
   }
-  Mesh* mesh = registryFind(registry, address);
+  const meshdist::Mesh* mesh = registry.find(address);
   if (mesh == nullptr) {
     errorRecord(error, "meshdist:badHandle",
                "%s: the mesh handle %llu names no live mesh (it was released with 'deinit', "

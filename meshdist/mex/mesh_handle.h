@@ -8,7 +8,7 @@
 #include "mex.h"
 
 #include "gateway_error.h"
-#include "mesh_registry.h"
+#include "meshdist/mesh_registry.h"
 
 // The host's unsigned integer class as wide as an address.
 constexpr mxClassID HANDLE_CLASS = sizeof(void*) == 8 ? mxUINT64_CLASS : mxUINT32_CLASS;
@@ -17,7 +17,7 @@ constexpr mxClassID HANDLE_CLASS = sizeof(void*) == 8 ? mxUINT64_CLASS : mxUINT3
 mxArray* handleCreate();
 
 // Writes the mesh's address into a handle made by handleCreate.
-void handleStore(mxArray* handle, const Mesh* mesh);
+void handleStore(mxArray* handle, const meshdist::Mesh* mesh);
 
 // The number a handle argument holds. False (error recorded) when the
 // argument is not a 1-by-1 handle-class array. `command` names the call.
@@ -26,5 +26,5 @@ bool handleReadAddress(const mxArray* argument, const char* command, uintptr_t* 
 
 // The live mesh a handle argument stands for. Null (error recorded) for a
 // malformed handle, 0, or a number that is not the address of a live mesh.
-Mesh* handleFindMesh(const mxArray* argument, const char* command, const MeshRegistry* registry,
-                     GatewayError* error);
+const meshdist::Mesh* handleFindMesh(const mxArray* argument, const char* command,
+                                     const meshdist::MeshRegistry& registry, GatewayError* error);

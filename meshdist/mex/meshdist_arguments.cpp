@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "command_text.h"
-#include "mesh.h"
+#include "meshdist/mesh.h"
 
 namespace {
 
@@ -103,7 +103,9 @@ bool readInitArguments(const mxArray* const prhs[], InitArguments* arguments, Ga
   arguments->vertexCount = static_cast<int32_t>(lengths[0]);
   arguments->faceCount = static_cast<int32_t>(faceRows);
 
-  int32_t badFace = meshFindInvalidFace(arguments->faces, arguments->faceCount, arguments->vertexCount);
+  const meshdist::MeshInput input{nullptr, nullptr, nullptr, 1, arguments->faces, 1,
+                                  arguments->faceCount, arguments->vertexCount, arguments->faceCount};
+  int32_t badFace = meshdist::findInvalidFace(input);
   if (badFace >= 0) {
     int32_t badValue = 0;
     int badColumn = 0;
@@ -136,7 +138,6 @@ bool readMarchColumnsShape(const mxArray* argument, int32_t vertexCount, MarchCo
     return false;
   }
   columns->values = mxGetPr(argument);
-  columns->rowCount = rows;
   columns->columnCount = count;
   columns->sourceMode = rows == 1;
   // With no columns nothing is read, whatever the row count.

@@ -30,7 +30,6 @@ bool readInitArguments(const mxArray* const prhs[], InitArguments* arguments, Ga
 
 struct MarchColumns {
   const double* values;  // the caller's array, read in place
-  size_t rowCount;
   size_t columnCount;
   bool sourceMode;
 };

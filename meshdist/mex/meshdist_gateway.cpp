@@ -6,16 +6,17 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "mex.h"
 
 #include "command_text.h"
-#include "distance_maps.h"
 #include "gateway_error.h"
-#include "mesh.h"
 #include "mesh_handle.h"
-#include "mesh_registry.h"
+#include "meshdist/distance_maps.h"
+#include "meshdist/mesh.h"
+#include "meshdist/mesh_registry.h"
 #include "meshdist_arguments.h"
 
 namespace {
@@ -25,11 +26,11 @@ const char* const MARCH_USAGE =
     "D = meshdist('march', handle, sources or initialDistances[, 'Threads', n][, 'Targets', vertices])";
 const char* const DEINIT_USAGE = "meshdist('deinit', handle)";
 
-MeshRegistry liveMeshes = EMPTY_MESH_REGISTRY;
+meshdist::MeshRegistry liveMeshes;
 bool unloadHookInstalled = false;
 
 // Runs when the host unloads the module (clear meshdist, clear all, exit).
-void releaseLiveMeshes() { registryReleaseAll(&liveMeshes); }
+void releaseLiveMeshes() { liveMeshes.releaseAll(); }
 
 // Host messages may already start with "meshdist: "; the host adds it again.
 const char* withoutModulePrefix(const char* text) {
@@ -52,17 +53,19 @@ void runInit(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gateway
     recordOutOfMemory(error, "Out of memory for the mesh handle");
     return;
   }
-  MeshStatus status = MeshStatus::OK;
-  Mesh* mesh = meshCreate(arguments.x, arguments.y, arguments.z, arguments.faces,
-                          arguments.vertexCount, arguments.faceCount, &status);
-  if (mesh == nullptr) {
+  meshdist::MeshStatus status = meshdist::MeshStatus::OK;
+  // The face matrix is F-by-3, column-major.
+  const meshdist::MeshInput input{arguments.x, arguments.y, arguments.z, 1, arguments.faces, 1,
+                                  arguments.faceCount, arguments.vertexCount, arguments.faceCount};
+  meshdist::Owned<meshdist::Mesh> built = meshdist::buildMesh(input, &status);
+  if (!built) {
     // The counts and face indices are checked already, so only memory is left.
     mxDestroyArray(handle);
-    recordOutOfMemory(error, meshStatusText(status));
+    recordOutOfMemory(error, meshdist::meshStatusText(status));
     return;
   }
-  if (!registryAdd(&liveMeshes, mesh)) {
-    meshDestroy(mesh);
+  const meshdist::Mesh* mesh = liveMeshes.add(std::move(built));
+  if (mesh == nullptr) {
     mxDestroyArray(handle);
     recordOutOfMemory(error, "Out of memory for the list of live meshes");
     return;
@@ -76,17 +79,20 @@ void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gatewa
   // Inputs after the third are name-value options, read once the mesh is known.
   const int fixedInputs = nrhs > 3 ? 3 : nrhs;
   if (!checkArgumentCounts("march", MARCH_USAGE, nlhs, 1, fixedInputs, 3, error)) return;
-  const Mesh* mesh = handleFindMesh(prhs[1], "march", &liveMeshes, error);
+  const meshdist::Mesh* mesh = handleFindMesh(prhs[1], "march", liveMeshes, error);
   if (mesh == nullptr) return;
+  const int32_t vertexCount = meshdist::meshVertexCount(*mesh);
   MarchColumns columns;
-  if (!readMarchColumnsShape(prhs[2], mesh->vertexCount, &columns, error)) return;
-  if (columns.sourceMode && !checkSourceNumbers(&columns, mesh->vertexCount, error)) return;
+  if (!readMarchColumnsShape(prhs[2], vertexCount, &columns, error)) return;
+  if (columns.sourceMode && !checkSourceNumbers(&columns, vertexCount, error)) return;
   MarchOptions options;
-  if (!readMarchOptions(nrhs, prhs, mesh->vertexCount, &options, error)) return;
+  if (!readMarchOptions(nrhs, prhs, vertexCount, &options, error)) return;
 
   // Both lists are checked already: a number n names vertex n - 1.
   std::vector<int32_t> sources, targets;
-  MapRequest request{nullptr, nullptr, columns.columnCount, false, nullptr, 0, options.threadCount};
+  meshdist::MapRequest request;
+  request.mapCount = columns.columnCount;
+  request.threadCount = options.threadCount;
   if (columns.sourceMode) {
     sources.resize(columns.columnCount);
     for (size_t c = 0; c < columns.columnCount; ++c) sources[c] = static_cast<int32_t>(columns.values[c] - 1.0);
@@ -102,18 +108,27 @@ void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], Gatewa
     request.targetCount = options.targetCount;
   }
 
-  mxArray* result = mxCreateDoubleMatrix(static_cast<mwSize>(mapRowCount(mesh, &request)),
+  mxArray* result = mxCreateDoubleMatrix(static_cast<mwSize>(meshdist::mapRowCount(*mesh, request)),
                                          static_cast<mwSize>(columns.columnCount), mxREAL);
   if (result == nullptr) {
     recordOutOfMemory(error, "Out of memory for the distance maps");
     return;
   }
-  if (!marchDistanceMaps(mesh, &request, mxGetPr(result))) {
-    mxDestroyArray(result);
-    recordOutOfMemory(error, "Out of memory for the working state of a march");
-    return;
+  switch (meshdist::marchDistanceMaps(*mesh, request, mxGetPr(result))) {
+    case meshdist::MarchStatus::OK:
+      plhs[0] = result;
+      return;
+    case meshdist::MarchStatus::OUT_OF_MEMORY:
+      recordOutOfMemory(error, "Out of memory for the working state of a march");
+      break;
+    case meshdist::MarchStatus::THREADS_UNAVAILABLE:
+      errorRecord(error, "meshdist:outOfMemory",
+                  "Out of memory for the threads of a march: %d threads could not be started "
+                  "(see OMP_STACKSIZE and ulimit -v)",
+                  static_cast<int>(meshdist::mapThreadCount(request)));
+      break;
   }
-  plhs[0] = result;
+  mxDestroyArray(result);
 }
 
 void runDeinit(int nlhs, int nrhs, const mxArray* prhs[], GatewayError* error) {
@@ -121,9 +136,9 @@ void runDeinit(int nlhs, int nrhs, const mxArray* prhs[], GatewayError* error) {
   uintptr_t address = 0;
   if (!handleReadAddress(prhs[1], "deinit", &address, error)) return;
   if (address == 0) return;  // the handle of no mesh
-  Mesh* mesh = handleFindMesh(prhs[1], "deinit", &liveMeshes, error);
+  const meshdist::Mesh* mesh = handleFindMesh(prhs[1], "deinit", liveMeshes, error);
   if (mesh == nullptr) return;
-  registryRelease(&liveMeshes, mesh);
+  liveMeshes.release(mesh);
 }
 
 void dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], GatewayError* error) {

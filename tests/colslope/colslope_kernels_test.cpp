@@ -9,10 +9,12 @@
 #include <random>
 #include <vector>
 
-#include "colslope_kernels.h"
+#include "colslope/colslope.h"
+#include "colslope_passes.h"
 #include "colslope_reference.h"
 #include "kernel_variants.h"
 
+namespace colslope {
 namespace {
 
 constexpr double UNWRITTEN = -12345.678;  // marks outputs a pass failed to write
@@ -44,20 +46,9 @@ Problem randomProblem(int64_t m, int64_t n, uint64_t seed) {
 
 enum class Entry { BOTH, SEPARATE_PASSES };
 
-// When set, runKernels uses this variant's code directly (panels sized for it
-// here) instead of the one kernelPanelsCreate would choose.
+// When set, runKernels uses this variant's code directly instead of the one
+// obtainKernelPanels would choose.
 const KernelVariant* directVariant = nullptr;
-
-bool createPanels(KernelPanels* panels) {
-  if (directVariant == nullptr) return kernelPanelsCreate(panels);
-  const int threads = omp_get_max_threads();
-  const size_t bytes = static_cast<size_t>(directVariant->panelDoublesPerThread) * threads * 8;
-  panels->data = static_cast<double*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
-  panels->doublesPerThread = directVariant->panelDoublesPerThread;
-  panels->threads = threads;
-  panels->variant = directVariant;
-  return panels->data != nullptr;
-}
 
 // Both passes with the variant panels created now would use (the best the
 // processor runs, unless a test forced another), through the entry that runs
@@ -67,21 +58,23 @@ ColslopeResult runKernels(const Problem& p, Entry entry = Entry::BOTH) {
   out.residual.assign(static_cast<size_t>(p.m * p.n), UNWRITTEN);
   out.weights.assign(static_cast<size_t>(p.n), UNWRITTEN);
   out.s.assign(static_cast<size_t>(p.m * p.m), UNWRITTEN);
-  KernelPanels panels;
-  if (!createPanels(&panels)) {
+  const int threads = omp_get_max_threads();
+  const KernelPanels panels = directVariant == nullptr
+                                  ? obtainKernelPanels(threads)
+                                  : obtainKernelPanels(threads, *directVariant);
+  if (!panels) {
     ADD_FAILURE() << "no memory for the panels";
     return out;
   }
   if (entry == Entry::BOTH) {
-    computeColslope(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
-                    p.a.data(), p.b.data(), p.c.data());
+    computeBothPasses(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
+                      p.a.data(), p.b.data(), p.c.data());
   } else {
     computeResidualAndWeights(panels, out.residual.data(), out.weights.data(), p.m, p.n,
                               p.a.data(), p.b.data(), p.c.data());
     computeGradient(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
                     p.a.data());
   }
-  kernelPanelsDestroy(&panels);
   return out;
 }
 
@@ -331,4 +324,61 @@ TEST(ColslopeKernels, UnderflowingColumnMakesTheGradientNonFinite) {
   for (double x : out.s) EXPECT_FALSE(std::isfinite(x));
 }
 
+
+// The public entry with an explicit team size gives the bits of the
+// runtime's default team, and those of plain evaluation, whatever the
+// default is; sizes take the sweep (one thread, few rows) and the two passes.
+TEST(ColslopeEntry, ExplicitThreadCountsGiveTheBitsOfTheDefaultTeam) {
+  const int64_t sizes[][2] = {{37, 1003}, {300, 6}, {600, 50}};
+  const int threadCounts[] = {1, 2, 3, 7, 16};
+  const int allThreads = omp_get_max_threads();
+  for (const auto& size : sizes) {
+    const Problem p = randomProblem(size[0], size[1], 5);
+    SCOPED_TRACE(testing::Message() << "M = " << p.m << ", N = " << p.n);
+    const std::vector<double> want =
+        referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()).s;
+    for (int runtimeDefault : {1, allThreads}) {
+      omp_set_num_threads(runtimeDefault);
+      for (int threads : threadCounts) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, default " << runtimeDefault);
+        EXPECT_EQ(teamSize(threads), threads);
+        std::vector<double> s(static_cast<size_t>(p.m * p.m), UNWRITTEN);
+        ASSERT_EQ(computeColslope(p.c.data(), p.a.data(), p.b.data(), p.m, p.n, s.data(), threads),
+                  Status::OK);
+        EXPECT_EQ(firstBitDifference(s, want), -1);
+      }
+      EXPECT_EQ(teamSize(0), runtimeDefault);
+      std::vector<double> s(static_cast<size_t>(p.m * p.m), UNWRITTEN);
+      ASSERT_EQ(computeColslope(p.c.data(), p.a.data(), p.b.data(), p.m, p.n, s.data()),
+                Status::OK);
+      EXPECT_EQ(firstBitDifference(s, want), -1);
+    }
+  }
+  omp_set_num_threads(allThreads);
+}
+
+// Scratch beyond any address space: the entry says which, before it reads
+// or writes anything (the arrays here are far too small for these sizes).
+TEST(ColslopeEntry, ScratchThatCannotBeObtainedIsReportedAndNothingWritten) {
+  const struct {
+    int64_t m, n;
+    Scratch missing;
+  } cases[] = {{3, int64_t{1} << 61, Scratch::WEIGHTS},
+               {int64_t{1} << 61, 1, Scratch::RESIDUAL},
+               {(int64_t{1} << 62) + 1, 4, Scratch::RESIDUAL}};  // M*N overflows
+  std::vector<double> c(9, 1.0), a(9, 1.0), b(9, 1.0), s(9, UNWRITTEN);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "M = " << k.m << ", N = " << k.n);
+    Scratch missing = Scratch::NONE;
+    EXPECT_EQ(computeColslope(c.data(), a.data(), b.data(), k.m, k.n, s.data(), 0, &missing),
+              Status::OUT_OF_MEMORY);
+    EXPECT_EQ(missing, k.missing);
+    EXPECT_EQ(s, std::vector<double>(9, UNWRITTEN));
+  }
+  Scratch missing = Scratch::WEIGHTS;
+  EXPECT_EQ(computeColslope(c.data(), a.data(), b.data(), 3, 3, s.data(), 2, &missing), Status::OK);
+  EXPECT_EQ(missing, Scratch::NONE);
+}
+
 }  // namespace
+}  // namespace colslope

@@ -2,6 +2,9 @@
 // tiles), compiled for AVX2: on a processor without AVX-512 this is how the
 // test suite runs the code paths of the AVX-512 variant.
 #define KERNEL_AVX512_SHAPE_ON_AVX2 1
-#include "kernel_unit.h"
+#include "kernels/kernel_unit.h"
 
-extern const KernelVariant AVX512_SHAPE_ON_AVX2_KERNELS = unitKernelVariant("avx512 shape on avx2");
+namespace colslope {
+extern const KernelVariant AVX512_SHAPE_ON_AVX2_KERNELS =
+    unitKernelVariant("avx512 shape on avx2");
+}

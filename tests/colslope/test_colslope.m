@@ -88,6 +88,39 @@
 %!   assert (norm (S - ref, 'fro') <= 1e-12 * norm (ref, 'fro'), sprintf ('M = %d, N = %d', M, N));
 %! end
 
+%!function S = plainGradient (C, A, B)
+%!  % Every sum in ascending order from +0, each product rounded before it is
+%!  % added: element-wise steps over whole arrays, never a matrix product.
+%!  [M, N] = size (A);
+%!  R = zeros (M, N);
+%!  for k = 1:M
+%!    R = R + C(:, k) .* A(k, :);
+%!  end
+%!  R = R - B;
+%!  ss = zeros (1, N);
+%!  for j = 1:M
+%!    ss = ss + R(j, :) .* R(j, :);
+%!  end
+%!  T = A .* (1 ./ sqrt (ss));
+%!  S = zeros (M);
+%!  for l = 1:N
+%!    S = S + R(:, l) .* T(:, l)';
+%!  end
+%!endfunction
+
+%!test
+%! % The module as shipped, with the kernels its processor check picks and
+%! % the runtime's team, gives the bits of plain evaluation, on sizes that
+%! % take the vector tiles, their edges and the scalar path.
+%! randn ('seed', 7);
+%! for sz = [1 1; 3 7; 9 40; 61 300; 200 130; 517 260]'
+%!   M = sz(1);  N = sz(2);
+%!   C = randn (M);  A = randn (M, N);  B = randn (M, N);
+%!   S = colslope (C, A, B);
+%!   assert (isequal (typecast (S(:), 'uint64'), typecast (plainGradient (C, A, B)(:), 'uint64')), ...
+%!           sprintf ('M = %d, N = %d', M, N));
+%! end
+
 %!test
 %! % The inputs are read only.
 %! C = randn (5);  A = randn (5, 7);  B = randn (5, 7);

@@ -6,12 +6,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "meshdist/mesh.h"
+
 struct TestMesh {
   std::vector<double> x, y, z;
   std::vector<int32_t> faces;  // faceCount-by-3, column-major, 0-based
   int32_t vertexCount = 0;
   int32_t faceCount = 0;
 };
+
+// The mesh as the core reads it: separate coordinate vectors and a
+// column-major face matrix.
+inline meshdist::MeshInput meshInput(const TestMesh& mesh) {
+  return meshdist::MeshInput{mesh.x.data(), mesh.y.data(), mesh.z.data(), 1, mesh.faces.data(), 1,
+                             mesh.faceCount, mesh.vertexCount, mesh.faceCount};
+}
 
 // Icosahedron subdivided `subdivisions` times, projected on the unit sphere:
 // 10 * 4^subdivisions + 2 vertices (6: 40962, 7: 163842, 8: 655362, 9: 2621442).

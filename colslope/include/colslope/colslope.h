@@ -21,4 +21,22 @@ enum class Status : int32_t {
 Status computeColslope(const double* c, const double* a, const double* b, int64_t m, int64_t n,
                        double* s, int threadCount = 0) noexcept;
 
+// Which scratch a call could not obtain (when it returns OUT_OF_MEMORY), in
+// the order it obtains them.
+enum class Scratch : int32_t {
+  NONE = 0,
+  WEIGHTS,         // n column weights
+  RESIDUAL,        // the m-by-n residual
+  OPERAND_PANELS,  // the kernels' panels, a fixed amount per thread
+};
+
+// computeColslope that also says, in *missing (when not null), which scratch
+// it could not obtain: Scratch::NONE unless it returns OUT_OF_MEMORY.
+Status computeColslope(const double* c, const double* a, const double* b, int64_t m, int64_t n,
+                       double* s, int threadCount, Scratch* missing) noexcept;
+
+// The number of threads a call with this threadCount runs on (what
+// THREADS_UNAVAILABLE reports could not be started).
+int teamSize(int threadCount) noexcept;
+
 }  // namespace colslope

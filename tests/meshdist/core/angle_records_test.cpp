@@ -12,7 +12,7 @@ TEST(AngleRecords, IncidenceListsFollowFaceOrder) {
   TestMesh mesh = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {9, 9, 9}},
                                 {{0, 1, 2}, {1, 3, 2}});
   ASSERT_EQ(mesh.faces, (std::vector<int32_t>{0, 1, 1, 3, 2, 2}));
-  BuiltLists built(mesh);
+  const MeshLists built = buildLists(mesh);
   EXPECT_EQ(built.triangles(0), (std::vector<int32_t>{0}));
   EXPECT_EQ(built.triangles(1), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(built.triangles(2), (std::vector<int32_t>{0, 1}));
@@ -28,7 +28,7 @@ TEST(AngleRecords, IncidenceListsFollowFaceOrder) {
 
 TEST(AngleRecords, CornersTakeNextAndPreviousVertexInCyclicOrder) {
   TestMesh mesh = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
-  BuiltLists built(mesh);
+  const MeshLists built = buildLists(mesh);
   const int32_t expected[3][2] = {{1, 2}, {2, 0}, {0, 1}};
   for (int32_t v = 0; v < 3; ++v) {
     std::vector<AngleSides> angles = built.angles(v);
@@ -50,7 +50,7 @@ TEST(AngleRecords, CornersTakeNextAndPreviousVertexInCyclicOrder) {
 
 TEST(AngleRecords, FaceNamingAVertexTwiceIsEnteredTwice) {
   TestMesh mesh = meshFromLists({{0, 0, 0}, {1, 0, 0}}, {{0, 0, 1}});
-  BuiltLists built(mesh);
+  const MeshLists built = buildLists(mesh);
   EXPECT_EQ(built.triangles(0), (std::vector<int32_t>{0, 0}));
   EXPECT_EQ(built.triangles(1), (std::vector<int32_t>{0}));
   // Both visits find vertex 0 at position 0: two equal records with a
@@ -67,13 +67,13 @@ TEST(AngleRecords, FaceNamingAVertexTwiceIsEnteredTwice) {
 TEST(AngleRecords, FaceWhoseFirstIndexEqualsTheFaceCountIsKept) {
   // Two faces; the second starts with vertex 2 = faceCount.
   TestMesh mesh = meshFromLists({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 3}, {2, 3, 1}});
-  BuiltLists built(mesh);
+  const MeshLists built = buildLists(mesh);
   EXPECT_EQ(built.triangles(2), (std::vector<int32_t>{1}));
   EXPECT_EQ(built.angles(2).size(), 1u);
-  Mesh* built_mesh = buildMesh(mesh);
-  std::vector<double> d = marchFrom(built_mesh, 0);
+  Owned<Mesh> builtMesh = buildTestMesh(mesh);
+  ASSERT_TRUE(builtMesh);
+  std::vector<double> d = marchFrom(builtMesh.get(), 0);
   EXPECT_NEAR(d[2], 1.0 + std::sqrt(0.5), 1e-15);  // two-point update across the face
-  meshDestroy(built_mesh);
 }
 
 // A closed fan of n faces around vertex 0: more than the 32 faces a vertex
@@ -92,18 +92,18 @@ TestMesh makeFan(int32_t n) {
 TEST(AngleRecords, VertexWithMoreThan32FacesKeepsEveryFaceAndRecord) {
   for (int32_t n : {32, 40, 200}) {
     TestMesh mesh = makeFan(n);
-    BuiltLists built(mesh);
+    const MeshLists built = buildLists(mesh);
     EXPECT_EQ(static_cast<int32_t>(built.triangles(0).size()), n);
     EXPECT_EQ(static_cast<int32_t>(built.angles(0).size()), n);
     EXPECT_EQ(static_cast<int32_t>(built.neighbours(0).size()), n);
-    Mesh* m = buildMesh(mesh);
-    ASSERT_NE(m, nullptr);
+    Owned<Mesh> held = buildTestMesh(mesh);
+    ASSERT_TRUE(held);
+    const Mesh* m = held.get();
     std::vector<double> d = marchFrom(m, 0);
     for (int32_t v = 1; v <= n; ++v) EXPECT_EQ(d[v], vertexDistance(&built.geometry, 0, v)) << v;
     // From a rim vertex every other rim vertex is reached.
     d = marchFrom(m, 1);
     for (int32_t v = 0; v <= n; ++v) EXPECT_LT(d[v], 2.5) << v;
-    meshDestroy(m);
   }
 }
 

@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "angle_records.h"
-#include "front_propagation.h"
-#include "mesh.h"
-#include "mesh_geometry.h"
+#include "build/angle_records.h"
+#include "build/mesh_geometry.h"
+#include "march/front_propagation.h"
+#include "march/march_state.h"
+#include "meshdist/mesh.h"
+#include "mesh/mesh_record.h"
 #include "test_meshes.h"
+
+using namespace meshdist;
 
 using Point = std::array<double, 3>;
 using Face = std::array<int32_t, 3>;
@@ -32,28 +36,23 @@ inline TestMesh meshFromLists(const std::vector<Point>& points, const std::vecto
   return mesh;
 }
 
-inline Mesh* buildMesh(const TestMesh& mesh, MeshStatus* status = nullptr) {
+inline Owned<Mesh> buildTestMesh(const TestMesh& mesh, MeshStatus* status = nullptr) {
   MeshStatus ignored;
-  return meshCreate(mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(), mesh.vertexCount,
-                    mesh.faceCount, status ? status : &ignored);
+  return buildMesh(meshInput(mesh), status ? status : &ignored);
 }
 
-// A working state for the duration of a test; aborts the test binary when
-// it cannot be had, which no test here provokes.
-struct HeldState {
-  MarchState state;
-  explicit HeldState(int32_t vertexCount) {
-    if (!marchStateCreate(&state, vertexCount)) std::abort();
-  }
-  ~HeldState() { marchStateDestroy(&state); }
-  HeldState(const HeldState&) = delete;
-  HeldState& operator=(const HeldState&) = delete;
-};
+// A working state for a test; aborts the test binary when it cannot be had,
+// which no test here provokes.
+inline MarchState heldState(int32_t vertexCount) {
+  MarchState state = obtainMarchState(vertexCount);
+  if (!state) std::abort();
+  return state;
+}
 
 inline std::vector<double> marchValues(const Mesh* mesh, const std::vector<double>& initial,
                                        MarchState* state = nullptr) {
-  HeldState own(state ? 0 : mesh->vertexCount);
-  MarchState* used = state ? state : &own.state;
+  MarchState own = heldState(state ? 0 : mesh->vertexCount);
+  MarchState* used = state ? state : &own;
   propagateFront(mesh, used, initial.data());
   return std::vector<double>(used->distance, used->distance + mesh->vertexCount);
 }
@@ -65,33 +64,29 @@ inline std::vector<double> marchFrom(const Mesh* mesh, int32_t source) {
 }
 
 // Build-time lists of a mesh, for tests of the records and neighbour lists.
-struct BuiltLists {
+struct MeshLists {
   MeshGeometry geometry;
   AngleLists lists;
-  explicit BuiltLists(const TestMesh& mesh) {
-    meshLoadGeometry(&geometry, mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(),
-                     mesh.vertexCount, mesh.faceCount);
-    buildAngleRecords(&geometry, &lists);
-  }
-  ~BuiltLists() {
-    angleListsRelease(&lists);
-    geometryRelease(&geometry);
-  }
-  BuiltLists(const BuiltLists&) = delete;
-  BuiltLists& operator=(const BuiltLists&) = delete;
 
   std::vector<AngleSides> angles(int32_t v) const {
-    return std::vector<AngleSides>(lists.angles + lists.angleStart[v], lists.angles + lists.angleStart[v + 1]);
+    return std::vector<AngleSides>(lists.angles.get() + lists.angleStart[v], lists.angles.get() + lists.angleStart[v + 1]);
   }
   std::vector<int32_t> neighbours(int32_t v) const {
-    return std::vector<int32_t>(lists.neighbours + lists.neighbourStart[v],
-                                lists.neighbours + lists.neighbourStart[v + 1]);
+    return std::vector<int32_t>(lists.neighbours.get() + lists.neighbourStart[v],
+                                lists.neighbours.get() + lists.neighbourStart[v + 1]);
   }
   std::vector<int32_t> triangles(int32_t v) const {
-    return std::vector<int32_t>(geometry.vertexTriangles + geometry.triangleStart[v],
-                                geometry.vertexTriangles + geometry.triangleStart[v + 1]);
+    return std::vector<int32_t>(geometry.vertexTriangles.get() + geometry.triangleStart[v],
+                                geometry.vertexTriangles.get() + geometry.triangleStart[v + 1]);
   }
 };
+
+inline MeshLists buildLists(const TestMesh& mesh) {
+  MeshLists built;
+  meshLoadGeometry(&built.geometry, meshInput(mesh));
+  buildAngleRecords(&built.geometry, &built.lists);
+  return built;
+}
 
 // The obtuse corner of face (0, 1, 2) at O = (0, 0, 0) with A0 = (-0.5, 1, 0)
 // and B0 = (2, 0, 0); face (1, 3, 2) across its opposite edge has

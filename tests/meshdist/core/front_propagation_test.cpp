@@ -6,21 +6,15 @@
 #include <limits>
 
 #include "core_fixtures.h"
-#include "march_step.h"
+#include "march/march_step.h"
 
 namespace {
 
-struct MeshHolder {
-  Mesh* mesh;
-  explicit MeshHolder(const TestMesh& source) : mesh(buildMesh(source)) {}
-  ~MeshHolder() { meshDestroy(mesh); }
-};
-
 TEST(FrontPropagation, EquilateralFaceUsesTheTwoPointUpdate) {
   TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(0.75), 0}}, {{0, 1, 2}});
-  MeshHolder held(source);
-  ASSERT_NE(held.mesh, nullptr);
-  std::vector<double> d = marchValues(held.mesh, {0.0, 0.0, INFINITY});
+  Owned<Mesh> held = buildTestMesh(source);
+  ASSERT_NE(held.get(), nullptr);
+  std::vector<double> d = marchValues(held.get(), {0.0, 0.0, INFINITY});
   EXPECT_NEAR(d[2], std::sqrt(3.0) / 2.0, 1e-15);
   EXPECT_EQ(d[0], 0.0);
   EXPECT_EQ(d[1], 0.0);
@@ -29,11 +23,11 @@ TEST(FrontPropagation, EquilateralFaceUsesTheTwoPointUpdate) {
 TEST(FrontPropagation, RightAngledFaceFollowsTheEventsStepByStep) {
   // C = 0, A = 1, B = 2; A seeded 0, B seeded 0.5, C far.
   TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
-  MeshHolder held(source);
-  Mesh* mesh = held.mesh;
+  Owned<Mesh> held = buildTestMesh(source);
+  Mesh* mesh = held.get();
   const double initial[] = {INFINITY, 0.0, 0.5};
-  HeldState held3(mesh->vertexCount);
-  MarchState* work = &held3.state;
+  MarchState held3 = heldState(mesh->vertexCount);
+  MarchState* work = &held3;
   seedFront(mesh, work, initial);
   const TrialHeap& heap = work->heap;
   EXPECT_EQ(heap.positions[0], HEAP_NEVER_PUSHED);
@@ -77,37 +71,37 @@ TEST(FrontPropagation, SkewRecordRejectsTheUpdateAndKeepsTheEdgeValue) {
   // Vertex 0 with vertexA = 1 at distance 1 and vertexB = 2 at distance 2, angle 60 degrees.
   TestMesh source =
       meshFromLists({{0, 0, 0}, {1, 0, 0}, {2 * 0.5, 2 * std::sqrt(0.75), 0}}, {{0, 1, 2}});
-  MeshHolder held(source);
-  std::vector<double> d = marchValues(held.mesh, {INFINITY, 0.0, 0.5});
+  Owned<Mesh> held = buildTestMesh(source);
+  std::vector<double> d = marchValues(held.get(), {INFINITY, 0.0, 0.5});
   EXPECT_EQ(d[0], 1.0);
 }
 
 TEST(FrontPropagation, FarValuesAndUnconnectedVerticesStayFar) {
   TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}});
-  MeshHolder held(source);
-  std::vector<double> allFar = marchValues(held.mesh, {INFINITY, FAR_DISTANCE, 1e300, INFINITY});
+  Owned<Mesh> held = buildTestMesh(source);
+  std::vector<double> allFar = marchValues(held.get(), {INFINITY, FAR_DISTANCE, 1e300, INFINITY});
   for (double value : allFar) EXPECT_EQ(value, FAR_DISTANCE);
-  HeldState work(held.mesh->vertexCount);
-  std::vector<double> d = marchValues(held.mesh, {0.0, INFINITY, INFINITY, INFINITY}, &work.state);
+  MarchState work = heldState(held->vertexCount);
+  std::vector<double> d = marchValues(held.get(), {0.0, INFINITY, INFINITY, INFINITY}, &work);
   EXPECT_EQ(d[1], 1.0);
   EXPECT_EQ(d[2], 1.0);
   EXPECT_EQ(d[3], FAR_DISTANCE);
-  EXPECT_EQ(work.state.heap.positions[3], HEAP_NEVER_PUSHED);
+  EXPECT_EQ(work.heap.positions[3], HEAP_NEVER_PUSHED);
 }
 
 TEST(FrontPropagation, SeededVertexIsOnlyAnUpperBound) {
   TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
-  MeshHolder held(source);
-  std::vector<double> d = marchValues(held.mesh, {0.0, 5.0, INFINITY});
+  Owned<Mesh> held = buildTestMesh(source);
+  std::vector<double> d = marchValues(held.get(), {0.0, 5.0, INFINITY});
   EXPECT_EQ(d[1], 1.0);
   EXPECT_EQ(d[2], 1.0);
 }
 
 TEST(FrontPropagation, MeshWithoutFacesReachesOnlyItsSeeds) {
   TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
-  MeshHolder held(source);
-  ASSERT_NE(held.mesh, nullptr);
-  std::vector<double> d = marchValues(held.mesh, {INFINITY, 0.25, INFINITY});
+  Owned<Mesh> held = buildTestMesh(source);
+  ASSERT_NE(held.get(), nullptr);
+  std::vector<double> d = marchValues(held.get(), {INFINITY, 0.25, INFINITY});
   EXPECT_EQ(d[0], FAR_DISTANCE);
   EXPECT_EQ(d[1], 0.25);
   EXPECT_EQ(d[2], FAR_DISTANCE);
@@ -115,47 +109,46 @@ TEST(FrontPropagation, MeshWithoutFacesReachesOnlyItsSeeds) {
 
 TEST(FrontPropagation, ValuesBelowTheSentinelAndNotANumberStayInTheHeap) {
   TestMesh source = makeJitteredGrid(6, 0.3, 5);
-  MeshHolder held(source);
-  std::vector<double> initial(held.mesh->vertexCount, INFINITY);
+  Owned<Mesh> held = buildTestMesh(source);
+  std::vector<double> initial(held->vertexCount, INFINITY);
   initial[7] = -HUGE_VAL;
   initial[8] = -1e300;
   initial[20] = NAN;
   initial[30] = 0.0;
-  HeldState work(held.mesh->vertexCount);
-  std::vector<double> d = marchValues(held.mesh, initial, &work.state);
-  const TrialHeap& heap = work.state.heap;
+  MarchState work = heldState(held->vertexCount);
+  std::vector<double> d = marchValues(held.get(), initial, &work);
+  const TrialHeap& heap = work.heap;
   EXPECT_EQ(heap.entries[0].key, HEAP_SENTINEL);
   EXPECT_EQ(heap.size, 0);
-  for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(heap.positions[v], HEAP_REMOVED) << v;
+  for (int32_t v = 0; v < held->vertexCount; ++v) EXPECT_EQ(heap.positions[v], HEAP_REMOVED) << v;
   EXPECT_EQ(d[7], -HUGE_VAL);
   EXPECT_TRUE(std::isnan(d[20]));
 }
 
 TEST(FrontPropagation, SeparateWorkingStatesGiveTheSameBits) {
   TestMesh source = makeJitteredGrid(12, 0.4, 7);
-  MeshHolder held(source);
-  std::vector<double> own = marchFrom(held.mesh, 17);
-  MarchState second;
-  ASSERT_TRUE(marchStateCreate(&second, held.mesh->vertexCount));
-  std::vector<double> initial(held.mesh->vertexCount, INFINITY);
+  Owned<Mesh> held = buildTestMesh(source);
+  std::vector<double> own = marchFrom(held.get(), 17);
+  MarchState second = obtainMarchState(held->vertexCount);
+  ASSERT_TRUE(second);
+  std::vector<double> initial(held->vertexCount, INFINITY);
   initial[17] = 0.0;
-  propagateFront(held.mesh, &second, initial.data());
-  for (int32_t v = 0; v < held.mesh->vertexCount; ++v) EXPECT_EQ(own[v], second.distance[v]) << v;
-  marchStateDestroy(&second);
+  propagateFront(held.get(), &second, initial.data());
+  for (int32_t v = 0; v < held->vertexCount; ++v) EXPECT_EQ(own[v], second.distance[v]) << v;
 }
 
 TEST(FrontPropagationEdges, LoneObtuseTriangleStillCarriesTheFrontAlongItsEdges) {
   // The corner at O is obtuse and nothing lies across its opposite edge, so
   // O has no record at all; its edges still reach it.
   TestMesh source = meshFromLists({{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}}, {{0, 1, 2}});
-  BuiltLists built(source);
+  const MeshLists built = buildLists(source);
   ASSERT_TRUE(built.angles(0).empty());
-  MeshHolder held(source);
-  std::vector<double> fromA0 = marchFrom(held.mesh, 1);
+  Owned<Mesh> held = buildTestMesh(source);
+  std::vector<double> fromA0 = marchFrom(held.get(), 1);
   EXPECT_EQ(fromA0[0], vertexDistance(&built.geometry, 1, 0));
-  std::vector<double> fromB0 = marchFrom(held.mesh, 2);
+  std::vector<double> fromB0 = marchFrom(held.get(), 2);
   EXPECT_EQ(fromB0[0], 2.0);
-  std::vector<double> both = marchValues(held.mesh, {INFINITY, 1.0, 0.0});
+  std::vector<double> both = marchValues(held.get(), {INFINITY, 1.0, 0.0});
   EXPECT_EQ(both[0], 2.0);
   EXPECT_EQ(both[1], 1.0);
 }
@@ -164,12 +157,12 @@ TEST(FrontPropagationEdges, VertexEnteredOnlyByTheUnfoldingGetsNoEdge) {
   // O's record list is full, so its split at S stores no record, but O is
   // still in S's list. O shares no face with S: accepting S pushes O far.
   TestMesh source = fanWithObtuseCorner(31);
-  MeshHolder held(source);
-  Mesh* mesh = held.mesh;
+  Owned<Mesh> held = buildTestMesh(source);
+  Mesh* mesh = held.get();
   std::vector<double> initial(mesh->vertexCount, INFINITY);
   initial[3] = 0.0;
-  HeldState held3(mesh->vertexCount);
-  MarchState* work = &held3.state;
+  MarchState held3 = heldState(mesh->vertexCount);
+  MarchState* work = &held3;
   seedFront(mesh, work, initial.data());
   acceptFrontVertex(mesh, work);
   EXPECT_GE(work->heap.positions[0], 1);
@@ -185,11 +178,11 @@ TEST(FrontPropagationEdges, SplitRecordsCarryTheFrontThroughTheObtuseCorner) {
   // S-B0 (4 / sqrt(5.96)), nearer than either edge; without the split only
   // the edge O-B0 (2) would reach it.
   TestMesh source = fanWithObtuseCorner(3);
-  MeshHolder held(source);
-  std::vector<double> initial(held.mesh->vertexCount, INFINITY);
+  Owned<Mesh> held = buildTestMesh(source);
+  std::vector<double> initial(held->vertexCount, INFINITY);
   initial[2] = 0.0;
   initial[3] = 0.0;
-  std::vector<double> d = marchValues(held.mesh, initial);
+  std::vector<double> d = marchValues(held.get(), initial);
   EXPECT_NEAR(d[0], 4.0 / std::sqrt(5.96), 1e-12);
 }
 

@@ -1,31 +1,36 @@
-// meshCreate as the host module uses it: checked input, failures that leave
+// buildMesh as the host module uses it: checked input, failures that leave
 // nothing behind, the memory held, and meshes that are not clean manifolds.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core_fixtures.h"
-#include "core_memory.h"
+#include "memory/allocation_testing.h"
+#include "meshdist/distance_maps.h"
 #include "hostile_meshes.h"
-#include "obtuse_unfolding.h"
+#include "build/obtuse_unfolding.h"
 
 namespace {
 
 TEST(MeshConstruction, FaceIndexOutsideTheVerticesIsReported) {
   TestMesh mesh = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 1}, {1, 2, 3}, {-1, 0, 1}});
-  EXPECT_EQ(meshFindInvalidFace(mesh.faces.data(), mesh.faceCount, mesh.vertexCount), 2);
+  EXPECT_EQ(findInvalidFace(meshInput(mesh)), 2);
   MeshStatus status = MeshStatus::OK;
-  EXPECT_EQ(buildMesh(mesh, &status), nullptr);
+  EXPECT_FALSE(buildTestMesh(mesh, &status));
   EXPECT_EQ(status, MeshStatus::INVALID_FACE_INDEX);
   TestMesh valid = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {2, 1, 0}});
-  EXPECT_EQ(meshFindInvalidFace(valid.faces.data(), valid.faceCount, valid.vertexCount), -1);
+  EXPECT_EQ(findInvalidFace(meshInput(valid)), -1);
 }
 
 TEST(MeshConstruction, NegativeCountsAreReported) {
   MeshStatus status = MeshStatus::OK;
-  EXPECT_EQ(meshCreate(nullptr, nullptr, nullptr, nullptr, -1, 0, &status), nullptr);
+  MeshInput input;
+  input.vertexCount = -1;
+  EXPECT_FALSE(buildMesh(input, &status));
   EXPECT_EQ(status, MeshStatus::INVALID_COUNT);
-  EXPECT_EQ(meshCreate(nullptr, nullptr, nullptr, nullptr, 0, -3, &status), nullptr);
+  input.vertexCount = 0;
+  input.faceCount = -3;
+  EXPECT_FALSE(buildMesh(input, &status));
   EXPECT_EQ(status, MeshStatus::INVALID_COUNT);
 }
 
@@ -36,13 +41,13 @@ TEST(MeshConstruction, StatusTexts) {
 
 TEST(MeshConstruction, EmptyMeshBuildsAndMarches) {
   MeshStatus status = MeshStatus::INVALID_COUNT;
-  Mesh* mesh = meshCreate(nullptr, nullptr, nullptr, nullptr, 0, 0, &status);
-  ASSERT_NE(mesh, nullptr);
+  Owned<Mesh> mesh = buildMesh(MeshInput(), &status);
+  ASSERT_TRUE(mesh);
   EXPECT_EQ(status, MeshStatus::OK);
-  HeldState work(0);
-  propagateFront(mesh, &work.state, nullptr);
-  EXPECT_EQ(work.state.heap.size, 0);
-  meshDestroy(mesh);
+  EXPECT_EQ(meshVertexCount(*mesh), 0);
+  MarchState work = heldState(0);
+  propagateFront(mesh.get(), &work, nullptr);
+  EXPECT_EQ(work.heap.size, 0);
 }
 
 // Every allocation of a build fails in turn: the build reports the reason and
@@ -55,11 +60,10 @@ TEST(MeshConstruction, OutOfMemoryAnywhereReleasesEverything) {
     for (int64_t successes = 0;; ++successes) {
       coreFailAllocationsAfter(successes);
       MeshStatus status = MeshStatus::OK;
-      Mesh* built = buildMesh(mesh, &status);
+      const bool built = static_cast<bool>(buildTestMesh(mesh, &status));
       coreFailAllocationsAfter(-1);
       if (built) {
         EXPECT_EQ(status, MeshStatus::OK);
-        meshDestroy(built);
         break;
       }
       ++failures;
@@ -72,20 +76,18 @@ TEST(MeshConstruction, OutOfMemoryAnywhereReleasesEverything) {
     EXPECT_GT(failures, 10);
   }
   // The heap's own arrays too.
-  TrialHeap heap;
   coreFailAllocationsAfter(1);
-  EXPECT_FALSE(heapCreate(&heap, 10));
+  EXPECT_FALSE(obtainHeap(10));
   coreFailAllocationsAfter(-1);
 }
 
 TEST(MeshConstruction, ClosedMeshStaysWithinSixHundredBytesPerVertex) {
   TestMesh sphere = makeIcosphere(5);
-  Mesh* mesh = buildMesh(sphere);
-  ASSERT_NE(mesh, nullptr);
+  Owned<Mesh> mesh = buildTestMesh(sphere);
+  ASSERT_TRUE(mesh);
   // The mesh and the working state of one march.
-  const size_t held = meshMemoryBytes(mesh) + marchStateBytes(mesh->vertexCount);
+  const size_t held = meshMemoryBytes(*mesh) + marchStateBytes(mesh->vertexCount, true);
   EXPECT_LE(static_cast<double>(held) / mesh->vertexCount, 600.0);
-  meshDestroy(mesh);
 }
 
 // What a mesh and a working state report holding is what they allocated,
@@ -95,10 +97,10 @@ TEST(MeshConstruction, ReportedBytesAreTheBytesAllocated) {
                              meshFromLists({{0, 0, 0}, {1, 0, 0}}, {})};
   for (const TestMesh& source : meshes) {
     const size_t before = coreBytesHeld();
-    Mesh* mesh = buildMesh(source);
-    ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(coreBytesHeld() - before, meshMemoryBytes(mesh)) << source.vertexCount << " vertices";
-    meshDestroy(mesh);
+    Owned<Mesh> mesh = buildTestMesh(source);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(coreBytesHeld() - before, meshMemoryBytes(*mesh)) << source.vertexCount << " vertices";
+    mesh.reset();
     EXPECT_EQ(coreBytesHeld(), before);
   }
   // A single refused allocation that the build survives: the fitting of the
@@ -107,22 +109,19 @@ TEST(MeshConstruction, ReportedBytesAreTheBytesAllocated) {
   for (;; ++allocations) {
     ASSERT_LT(allocations, 1000);
     coreFailAllocationsAfter(allocations);
-    Mesh* mesh = buildMesh(meshes[1]);
+    const bool built = static_cast<bool>(buildTestMesh(meshes[1]));
     coreFailAllocationsAfter(-1);
-    if (mesh) {
-      meshDestroy(mesh);
-      break;
-    }
+    if (built) break;
   }
   int32_t survived = 0;
   for (int64_t successes = 0; successes < allocations; ++successes) {
     const size_t before = coreBytesHeld();
     coreFailAllocationsAfter(successes, 1);
-    Mesh* mesh = buildMesh(meshes[1]);
+    Owned<Mesh> mesh = buildTestMesh(meshes[1]);
     coreFailAllocationsAfter(-1);
     if (mesh) {
-      EXPECT_EQ(coreBytesHeld() - before, meshMemoryBytes(mesh)) << "allocation " << successes << " refused";
-      meshDestroy(mesh);
+      EXPECT_EQ(coreBytesHeld() - before, meshMemoryBytes(*mesh)) << "allocation " << successes << " refused";
+      mesh.reset();
       survived += 1;
     }
     EXPECT_EQ(coreBytesHeld(), before);
@@ -130,10 +129,11 @@ TEST(MeshConstruction, ReportedBytesAreTheBytesAllocated) {
   EXPECT_GE(survived, 1);
   for (bool ownDistances : {true, false}) {
     const size_t before = coreBytesHeld();
-    MarchState state;
-    ASSERT_TRUE(marchStateCreate(&state, 1000, ownDistances));
-    EXPECT_EQ(coreBytesHeld() - before, marchStateBytes(1000, ownDistances));
-    marchStateDestroy(&state);
+    {
+      MarchState state = obtainMarchState(1000, ownDistances);
+      ASSERT_TRUE(state);
+      EXPECT_EQ(coreBytesHeld() - before, marchStateBytes(1000, ownDistances));
+    }
     EXPECT_EQ(coreBytesHeld(), before);
   }
 }
@@ -142,8 +142,9 @@ TEST(MeshConstruction, ReportedBytesAreTheBytesAllocated) {
 // reached vertices no further than `bound`.
 void expectMarchesEverywhere(const TestMesh& source, double bound) {
   MeshStatus status;
-  Mesh* mesh = buildMesh(source, &status);
-  ASSERT_NE(mesh, nullptr) << meshStatusText(status);
+  Owned<Mesh> held = buildTestMesh(source, &status);
+  ASSERT_TRUE(held) << meshStatusText(status);
+  const Mesh* mesh = held.get();
   for (int32_t v = 0; v < mesh->vertexCount; ++v) {
     std::vector<double> d = marchFrom(mesh, v);
     EXPECT_EQ(d[v], 0.0);
@@ -152,7 +153,6 @@ void expectMarchesEverywhere(const TestMesh& source, double bound) {
       EXPECT_TRUE(value <= bound || value == FAR_DISTANCE);
     }
   }
-  meshDestroy(mesh);
 }
 
 TEST(MeshConstruction, MessyMeshesBuildAndMarch) {
@@ -175,25 +175,20 @@ TEST(MeshConstruction, NotANumberCoordinatesBuildAndMarch) {
   TestMesh mesh = makeJitteredGrid(8, 0.45, 11);
   mesh.x[20] = NAN;
   mesh.z[33] = INFINITY;
-  Mesh* built = buildMesh(mesh);
-  ASSERT_NE(built, nullptr);
-  std::vector<double> d = marchFrom(built, 0);
+  Owned<Mesh> built = buildTestMesh(mesh);
+  ASSERT_TRUE(built);
+  std::vector<double> d = marchFrom(built.get(), 0);
   EXPECT_EQ(d[0], 0.0);
-  meshDestroy(built);
 }
 
 // ---- meshes that are hard on construction
 
 UnfoldingStatistics walkStatistics(const TestMesh& mesh) {
   MeshGeometry geometry;
-  EXPECT_EQ(meshLoadGeometry(&geometry, mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(),
-                             mesh.vertexCount, mesh.faceCount),
-            MeshStatus::OK);
+  EXPECT_EQ(meshLoadGeometry(&geometry, meshInput(mesh)), MeshStatus::OK);
   AngleLists lists;
   UnfoldingStatistics statistics{};
   EXPECT_EQ(buildAngleRecords(&geometry, &lists, &statistics), MeshStatus::OK);
-  angleListsRelease(&lists);
-  geometryRelease(&geometry);
   return statistics;
 }
 
@@ -214,8 +209,9 @@ TEST(MeshConstructionHighValence, FansMarchFromHubAndRim) {
                {"disc fan", makeDiscFan(2000)},
                {"cone", makeConeFan(2000, 5)}};
   for (const auto& c : cases) {
-    Mesh* mesh = buildMesh(c.mesh);
-    ASSERT_NE(mesh, nullptr) << c.name;
+    Owned<Mesh> held = buildTestMesh(c.mesh);
+    ASSERT_TRUE(held) << c.name;
+    const Mesh* mesh = held.get();
     const std::vector<double> fromHub = marchFrom(mesh, 0);
     for (int32_t v = 0; v < c.mesh.vertexCount; ++v)
       ASSERT_NEAR(fromHub[v], euclidean(c.mesh, 0, v), 1e-12) << c.name << ", vertex " << v;
@@ -226,17 +222,15 @@ TEST(MeshConstructionHighValence, FansMarchFromHubAndRim) {
         ASSERT_LE(std::fabs(fromRim[v] - euclidean(c.mesh, rim, v)), 0.5 * euclidean(c.mesh, rim, v))
             << c.name << ", vertex " << v;
     }
-    meshDestroy(mesh);
-  }
+    }
 }
 
 TEST(MeshConstructionHighValence, SphereWithManySegmentsReachesTheOtherPole) {
   const TestMesh sphere = makeLatitudeLongitudeSphere(8, 4000);
-  Mesh* mesh = buildMesh(sphere);
-  ASSERT_NE(mesh, nullptr);
-  const std::vector<double> d = marchFrom(mesh, 0);
+  Owned<Mesh> mesh = buildTestMesh(sphere);
+  ASSERT_TRUE(mesh);
+  const std::vector<double> d = marchFrom(mesh.get(), 0);
   EXPECT_NEAR(d[sphere.vertexCount - 1], std::acos(-1.0), 0.05);
-  meshDestroy(mesh);
 }
 
 // The corner at vertex 0 of each gadget is obtuse and its walk bounces
@@ -255,14 +249,13 @@ TEST(MeshConstructionHighValence, WalksThatRepeatThemselvesEndAtOnce) {
     EXPECT_LE(statistics.longestWalk, 8) << c.name;
   }
   const TestMesh gadgets = makeDegenerateGadgets(3);
-  Mesh* mesh = buildMesh(gadgets);
-  ASSERT_NE(mesh, nullptr);
-  const std::vector<double> d = marchFrom(mesh, 3);
+  Owned<Mesh> mesh = buildTestMesh(gadgets);
+  ASSERT_TRUE(mesh);
+  const std::vector<double> d = marchFrom(mesh.get(), 3);
   EXPECT_EQ(d[3], 0.0);
   EXPECT_DOUBLE_EQ(d[4], euclidean(gadgets, 3, 4));
   EXPECT_DOUBLE_EQ(d[5], euclidean(gadgets, 3, 5));
   for (int32_t v : {0, 1, 2, 6, 7, 8}) EXPECT_EQ(d[v], FAR_DISTANCE);
-  meshDestroy(mesh);
 }
 
 // A polygon fanned around one corner has walks as long as half the fan: far

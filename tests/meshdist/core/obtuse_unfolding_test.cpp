@@ -6,7 +6,7 @@
 
 #include "core_fixtures.h"
 #include "hostile_meshes.h"
-#include "obtuse_unfolding.h"
+#include "build/obtuse_unfolding.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void expectRecord(const AngleSides& r, double cosine, int32_t a, int32_t b, doub
 
 TEST(ObtuseUnfolding, OneStepInAFlatFan) {
   TestMesh mesh = meshFromLists({O, A0, B0, {0.6, 2, 0}}, {{0, 1, 2}, {1, 3, 2}});
-  BuiltLists built(mesh);
+  const MeshLists built = buildLists(mesh);
   std::vector<AngleSides> angles = built.angles(0);
   ASSERT_EQ(angles.size(), 2u);
   expectRecord(angles[0], 1.7 / std::sqrt(5.45), 1, 3, std::sqrt(1.25), std::sqrt(4.36));
@@ -38,7 +38,7 @@ TEST(ObtuseUnfolding, OneStepInAFlatFan) {
 TEST(ObtuseUnfolding, TwoStepsUseTheLaterVertex) {
   TestMesh mesh =
       meshFromLists({O, A0, B0, {2.5, 1, 0}, {1, 3, 0}}, {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}});
-  BuiltLists built(mesh);
+  const MeshLists built = buildLists(mesh);
   std::vector<AngleSides> angles = built.angles(0);
   ASSERT_EQ(angles.size(), 2u);
   expectRecord(angles[0], 1.0 / std::sqrt(2.0), 1, 4, std::sqrt(1.25), std::sqrt(10.0));
@@ -48,7 +48,7 @@ TEST(ObtuseUnfolding, TwoStepsUseTheLaterVertex) {
 
 TEST(ObtuseUnfoldingWalk, BentSurfaceStoresThePlaneDistance) {
   TestMesh mesh = meshFromLists({O, A0, B0, {0.6, 1.5, 1.0}}, {{0, 1, 2}, {1, 3, 2}});
-  BuiltLists built(mesh);
+  const MeshLists built = buildLists(mesh);
   std::vector<AngleSides> angles = built.angles(0);
   ASSERT_EQ(angles.size(), 2u);
   EXPECT_EQ(angles[0].vertexB, 3);
@@ -60,19 +60,19 @@ TEST(ObtuseUnfoldingWalk, BentSurfaceStoresThePlaneDistance) {
 TEST(ObtuseUnfoldingWalk, BoundaryEndsTheWalkWithoutRecords) {
   // No face across the opposite edge.
   TestMesh lone = meshFromLists({O, A0, B0}, {{0, 1, 2}});
-  BuiltLists built(lone);
+  const MeshLists built = buildLists(lone);
   EXPECT_TRUE(built.angles(0).empty());
   EXPECT_EQ(built.neighbours(0), (std::vector<int32_t>{1, 2}));
   // A later edge on the boundary: S1 replaces B0, nothing lies across A0-S1.
   TestMesh later = meshFromLists({O, A0, B0, {2.5, 1, 0}}, {{0, 1, 2}, {1, 3, 2}});
-  BuiltLists builtLater(later);
+  const MeshLists builtLater = buildLists(later);
   EXPECT_TRUE(builtLater.angles(0).empty());
 }
 
 TEST(ObtuseUnfoldingWalk, FaceAcrossIsTheLowestNumberedOtherFace) {
   // Edge A0-B0 carries three faces: the walk enters face 1, not face 2.
   TestMesh mesh = meshFromLists({O, A0, B0, {0.6, 2, 0}, {0.6, 1.5, 1.0}}, {{0, 1, 2}, {1, 3, 2}, {2, 1, 4}});
-  BuiltLists built(mesh);
+  const MeshLists built = buildLists(mesh);
   int32_t face = -1, third = -1;
   ASSERT_TRUE(findTriangleAcrossEdge(&built.geometry, 0, 1, 2, &face, &third));
   EXPECT_EQ(face, 1);
@@ -90,7 +90,7 @@ TEST(ObtuseUnfoldingWalk, FullAngleListDropsRecordsButStillEntersTheNeighbour) {
   };
   for (Case c : {Case{29, 31}, Case{30, 31}, Case{31, 31}}) {
     TestMesh mesh = fanWithObtuseCorner(c.acute);
-    BuiltLists built(mesh);
+    const MeshLists built = buildLists(mesh);
     std::vector<AngleSides> angles = built.angles(0);
     ASSERT_EQ(angles.size(), c.expectedAngles) << c.acute;
     if (c.acute == 30) {
@@ -108,7 +108,7 @@ TEST(ObtuseUnfoldingWalk, NeighbourEnteredAgainWithoutSearch) {
   // slightly) both split at S: O enters S's list twice.
   TestMesh mesh = meshFromLists({O, A0, B0, {0.6, 2, 0}, {-0.5, 1, 0.001}},
                                 {{0, 1, 2}, {1, 3, 2}, {0, 4, 2}, {4, 3, 2}});
-  BuiltLists built(mesh);
+  const MeshLists built = buildLists(mesh);
   std::vector<int32_t> s = built.neighbours(3);
   EXPECT_EQ(std::count(s.begin(), s.end(), 0), 2);
   EXPECT_EQ(built.angles(0).size(), 4u);
@@ -118,20 +118,18 @@ TEST(ObtuseUnfoldingWalk, NeighbourEnteredAgainWithoutSearch) {
 UnfoldingResult walkCorner(const TestMesh& mesh, int32_t face, int32_t stepLimit, int32_t* recordsWritten,
                            int32_t* neighboursWritten) {
   MeshGeometry geometry;
-  EXPECT_EQ(meshLoadGeometry(&geometry, mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(),
-                             mesh.vertexCount, mesh.faceCount),
-            MeshStatus::OK);
+  EXPECT_EQ(meshLoadGeometry(&geometry, meshInput(mesh)), MeshStatus::OK);
   AngleBuilder builder;
-  EXPECT_TRUE(builderInit(&builder, &geometry));
+  EXPECT_TRUE(builderStart(&builder, &geometry));
   const Triangle& t = geometry.triangles[face];
   builderBeginVertex(&builder, t.vertices[0]);
-  EXPECT_LT(angleCosine(&geometry, t.vertices[0], t.vertices[1], t.vertices[2]), 0.0);
+  // The corner's cosine as the corner walk computes it: obtuse.
+  const int32_t o = t.vertices[0], a = t.vertices[1], b = t.vertices[2];
+  EXPECT_LT(cornerDot(&geometry, o, a, b) / vertexDistance(&geometry, o, a) / vertexDistance(&geometry, o, b), 0.0);
   UnfoldingResult result = splitObtuseAngle(&builder, face, t.vertices[0], t.vertices[1], t.vertices[2], stepLimit);
   *recordsWritten = builderAngleCount(&builder);
   *neighboursWritten = 0;
   for (int32_t v = 0; v < geometry.vertexCount; ++v) *neighboursWritten += builderNeighbourCount(&builder, v);
-  builderRelease(&builder);
-  geometryRelease(&geometry);
   return result;
 }
 
@@ -143,11 +141,10 @@ TEST(ObtuseUnfoldingWalk, FlatCornerOnAClosedMeshEndsAtOnce) {
   EXPECT_EQ(result.outcome, UnfoldingOutcome::DEGENERATE_CORNER);
   EXPECT_EQ(records, 0);
   EXPECT_EQ(neighbours, 0);
-  Mesh* built = buildMesh(mesh);
-  ASSERT_NE(built, nullptr);
-  std::vector<double> d = marchFrom(built, 0);
+  Owned<Mesh> built = buildTestMesh(mesh);
+  ASSERT_TRUE(built);
+  std::vector<double> d = marchFrom(built.get(), 0);
   for (double value : d) EXPECT_LT(value, 4.0);
-  meshDestroy(built);
 }
 
 TEST(ObtuseUnfoldingWalk, StepLimitEndsALongWalkWithoutRecords) {

@@ -4,19 +4,20 @@
 #include <cmath>
 #include <vector>
 
-#include "trial_heap.h"
+#include "march/trial_heap.h"
 
 namespace {
 
-struct HeapHolder {
-  TrialHeap heap;
-  explicit HeapHolder(int32_t vertexCount) {
-    EXPECT_TRUE(heapCreate(&heap, vertexCount));
-    heapReset(&heap);
-    for (int32_t v = 0; v < vertexCount; ++v) heapMarkNeverPushed(&heap, v);
-  }
-  ~HeapHolder() { heapDestroy(&heap); }
-};
+using namespace meshdist;
+
+// An empty heap for vertexCount vertices, none of them pushed yet.
+TrialHeap emptyHeap(int32_t vertexCount) {
+  TrialHeap heap = obtainHeap(vertexCount);
+  EXPECT_TRUE(heap);
+  heapReset(&heap);
+  for (int32_t v = 0; v < vertexCount; ++v) heapMarkNeverPushed(&heap, v);
+  return heap;
+}
 
 void expectConsistent(const TrialHeap& heap) {
   EXPECT_EQ(heap.entries[0].key, HEAP_SENTINEL);
@@ -29,20 +30,20 @@ void expectConsistent(const TrialHeap& heap) {
 }
 
 TEST(TrialHeap, PushIntoEmptyHeapAndPopTheOnlyEntry) {
-  HeapHolder held(3);
-  heapPush(&held.heap, 2.5, 1);
-  EXPECT_EQ(held.heap.size, 1);
-  EXPECT_EQ(held.heap.entries[1].vertex, 1);
-  EXPECT_EQ(held.heap.positions[1], 1);
-  heapPop(&held.heap);
-  EXPECT_EQ(held.heap.size, 0);
-  EXPECT_EQ(held.heap.positions[1], HEAP_REMOVED);
-  EXPECT_EQ(held.heap.positions[0], HEAP_NEVER_PUSHED);
+  TrialHeap held = emptyHeap(3);
+  heapPush(&held, 2.5, 1);
+  EXPECT_EQ(held.size, 1);
+  EXPECT_EQ(held.entries[1].vertex, 1);
+  EXPECT_EQ(held.positions[1], 1);
+  heapPop(&held);
+  EXPECT_EQ(held.size, 0);
+  EXPECT_EQ(held.positions[1], HEAP_REMOVED);
+  EXPECT_EQ(held.positions[0], HEAP_NEVER_PUSHED);
 }
 
 TEST(TrialHeap, EqualKeysKeepTheirPlaces) {
-  HeapHolder held(4);
-  TrialHeap& heap = held.heap;
+  TrialHeap held = emptyHeap(4);
+  TrialHeap& heap = held;
   // A pushed entry stays below a parent with the same key.
   heapPush(&heap, 1.0, 0);
   heapPush(&heap, 1.0, 1);
@@ -62,8 +63,8 @@ TEST(TrialHeap, EqualKeysKeepTheirPlaces) {
 }
 
 TEST(TrialHeap, LeftChildIsPromotedBetweenEqualChildren) {
-  HeapHolder held(4);
-  TrialHeap& heap = held.heap;
+  TrialHeap held = emptyHeap(4);
+  TrialHeap& heap = held;
   heapPush(&heap, 0.0, 0);
   heapPush(&heap, 1.0, 1);
   heapPush(&heap, 1.0, 2);
@@ -77,75 +78,75 @@ TEST(TrialHeap, LeftChildIsPromotedBetweenEqualChildren) {
 
 TEST(TrialHeap, DrainYieldsNonDecreasingKeys) {
   const int32_t n = 200;
-  HeapHolder held(n);
+  TrialHeap held = emptyHeap(n);
   uint64_t state = 12345;
   std::vector<double> keys(n);
   for (int32_t v = 0; v < n; ++v) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     keys[v] = static_cast<double>((state >> 33) % 50);  // many ties
-    heapPush(&held.heap, keys[v], v);
+    heapPush(&held, keys[v], v);
   }
   // Lower some keys as the march does.
   for (int32_t v = 0; v < n; v += 7) {
-    const int32_t slot = held.heap.positions[v];
+    const int32_t slot = held.positions[v];
     keys[v] -= 10.0;
-    held.heap.entries[slot].key = keys[v];
-    heapSiftUp(&held.heap, slot);
+    held.entries[slot].key = keys[v];
+    heapSiftUp(&held, slot);
   }
-  expectConsistent(held.heap);
+  expectConsistent(held);
   double last = HEAP_SENTINEL;
   for (int32_t popped = 0; popped < n; ++popped) {
-    const HeapEntry top = held.heap.entries[1];
+    const HeapEntry top = held.entries[1];
     EXPECT_EQ(top.key, keys[top.vertex]);
     EXPECT_LE(last, top.key);
     last = top.key;
-    heapPop(&held.heap);
-    expectConsistent(held.heap);
+    heapPop(&held);
+    expectConsistent(held);
   }
-  for (int32_t v = 0; v < n; ++v) EXPECT_EQ(held.heap.positions[v], HEAP_REMOVED);
+  for (int32_t v = 0; v < n; ++v) EXPECT_EQ(held.positions[v], HEAP_REMOVED);
 }
 
 TEST(TrialHeap, KeysAtOrBelowTheSentinelNeverEnterSlotZero) {
   for (double low : {HEAP_SENTINEL, -1e300, -HUGE_VAL}) {
-    HeapHolder held(4);
-    heapPush(&held.heap, 0.0, 0);
-    heapPush(&held.heap, 1.0, 1);
-    heapPush(&held.heap, low, 2);
-    expectConsistent(held.heap);
-    EXPECT_EQ(held.heap.entries[1].vertex, 2);
-    EXPECT_EQ(held.heap.positions[2], 1);
-    heapPush(&held.heap, low, 3);  // an equal key stays below
-    EXPECT_EQ(held.heap.entries[1].vertex, 2);
-    expectConsistent(held.heap);
+    TrialHeap held = emptyHeap(4);
+    heapPush(&held, 0.0, 0);
+    heapPush(&held, 1.0, 1);
+    heapPush(&held, low, 2);
+    expectConsistent(held);
+    EXPECT_EQ(held.entries[1].vertex, 2);
+    EXPECT_EQ(held.positions[2], 1);
+    heapPush(&held, low, 3);  // an equal key stays below
+    EXPECT_EQ(held.entries[1].vertex, 2);
+    expectConsistent(held);
   }
 }
 
 TEST(TrialHeap, NotANumberKeyNeverRisesAndDrainEnds) {
-  HeapHolder held(3);
-  heapPush(&held.heap, 1.0, 0);
-  heapPush(&held.heap, NAN, 1);
-  heapPush(&held.heap, 0.5, 2);
-  EXPECT_EQ(held.heap.positions[1], 2);
-  expectConsistent(held.heap);
+  TrialHeap held = emptyHeap(3);
+  heapPush(&held, 1.0, 0);
+  heapPush(&held, NAN, 1);
+  heapPush(&held, 0.5, 2);
+  EXPECT_EQ(held.positions[1], 2);
+  expectConsistent(held);
   int32_t pops = 0;
-  while (held.heap.size > 0) {
-    heapPop(&held.heap);
-    expectConsistent(held.heap);
+  while (held.size > 0) {
+    heapPop(&held);
+    expectConsistent(held);
     ++pops;
   }
   EXPECT_EQ(pops, 3);
 }
 
 TEST(TrialHeap, ResetEmptiesButLeavesPositions) {
-  HeapHolder held(2);
-  heapPush(&held.heap, 1.0, 0);
-  heapPush(&held.heap, 2.0, 1);
-  heapPop(&held.heap);
-  heapReset(&held.heap);
-  EXPECT_EQ(held.heap.size, 0);
-  EXPECT_EQ(held.heap.entries[0].key, HEAP_SENTINEL);
-  EXPECT_EQ(held.heap.positions[0], HEAP_REMOVED);
-  EXPECT_EQ(held.heap.positions[1], 1);
+  TrialHeap held = emptyHeap(2);
+  heapPush(&held, 1.0, 0);
+  heapPush(&held, 2.0, 1);
+  heapPop(&held);
+  heapReset(&held);
+  EXPECT_EQ(held.size, 0);
+  EXPECT_EQ(held.entries[0].key, HEAP_SENTINEL);
+  EXPECT_EQ(held.positions[0], HEAP_REMOVED);
+  EXPECT_EQ(held.positions[1], 1);
 }
 
 }  // namespace

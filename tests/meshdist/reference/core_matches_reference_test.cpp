@@ -7,15 +7,31 @@
 #include <string>
 #include <thread>
 
-#include "front_propagation.h"
-#include "mesh.h"
-#include "trial_heap.h"
+#include "build/obtuse_unfolding.h"
+#include "march/front_propagation.h"
+#include "march/trial_heap.h"
+#include "mesh/mesh_record.h"
+#include "meshdist/mesh.h"
 
 #include "march_runners.h"
 #include "reference_fast_marching.h"
 #include "mesh_cases.h"
 
 namespace {
+
+using namespace meshdist;
+
+// The reference states the core's constants again, so that it reads on its
+// own: they must stay the core's.
+static_assert(reference::FAR_DISTANCE == meshdist::FAR_DISTANCE, "far distance");
+static_assert(reference::HEAP_SENTINEL == meshdist::HEAP_SENTINEL, "heap sentinel");
+static_assert(reference::NO_VERTEX == meshdist::NO_VERTEX, "no vertex");
+static_assert(reference::MAX_VERTEX_ANGLES == meshdist::MAX_VERTEX_ANGLES, "records per vertex");
+static_assert(reference::MAX_VERTEX_NEIGHBOURS == meshdist::MAX_VERTEX_NEIGHBOURS, "neighbours per vertex");
+static_assert(reference::DEFAULT_UNFOLDING_STEP_LIMIT == meshdist::MAX_UNFOLDING_STEPS, "walk step limit");
+static_assert(reference::WALK_BUDGET_BASE == meshdist::WALK_BUDGET_BASE, "walk budget base");
+static_assert(reference::WALK_BUDGET_PER_FACE == meshdist::WALK_BUDGET_PER_FACE, "walk budget per face");
+static_assert(reference::WALK_STEP_FLOOR == meshdist::WALK_STEP_FLOOR, "walk step floor");
 
 // Worked records: the coefficients of the core (derived from the record's
 // shape when an update is due) and of the reference (kept with the record).
@@ -182,8 +198,9 @@ TEST(CoreMatchesReferenceStates, ConcurrentMarchesWithOwnWorkingStates) {
   const DistanceColumns initial = sourceColumns(mesh, {0, v / 2, v - 1, 17});
   const DistanceColumns ref = referenceMarches(mesh, initial);
   MeshStatus status;
-  Mesh* core = meshCreate(mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(), v, mesh.faceCount, &status);
-  ASSERT_NE(core, nullptr);
+  Owned<Mesh> built = buildMesh(meshInput(mesh), &status);
+  ASSERT_TRUE(built);
+  const Mesh* core = built.get();
   struct OwnState {
     std::vector<double> distance;
     MarchState state;
@@ -191,8 +208,9 @@ TEST(CoreMatchesReferenceStates, ConcurrentMarchesWithOwnWorkingStates) {
   std::vector<OwnState> states(initial.size());
   for (OwnState& own : states) {
     own.distance.assign(v, 0.0);
+    own.state = obtainMarchState(v, false);
+    ASSERT_TRUE(own.state);
     own.state.distance = own.distance.data();
-    ASSERT_TRUE(heapCreate(&own.state.heap, v));
   }
   std::vector<std::thread> threads;
   for (size_t c = 0; c < initial.size(); ++c)
@@ -205,9 +223,7 @@ TEST(CoreMatchesReferenceStates, ConcurrentMarchesWithOwnWorkingStates) {
   for (size_t c = 0; c < initial.size(); ++c) {
     std::string report;
     EXPECT_EQ(countBitDifferences(states[c].distance, ref[c], &report), 0) << "column " << c << "\n" << report;
-    heapDestroy(&states[c].state.heap);
   }
-  meshDestroy(core);
 }
 
 // A few hundred small random messy meshes. A walk that reaches the step limit

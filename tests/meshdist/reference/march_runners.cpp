@@ -4,32 +4,34 @@
 #include <cstdio>
 #include <cstring>
 
-#include "front_propagation.h"
-#include "mesh.h"
-#include "trial_heap.h"
+#include "meshdist/distance_maps.h"
+#include "meshdist/mesh.h"
 
+// Through the public face: one call marching every column on the calling
+// thread, as the module's "march" does.
 bool coreMarches(const TestMesh& mesh, const DistanceColumns& initial, DistanceColumns* distances,
                  std::string* failure) {
-  MeshStatus status = MeshStatus::OK;
-  Mesh* core = meshCreate(mesh.x.data(), mesh.y.data(), mesh.z.data(), mesh.faces.data(), mesh.vertexCount,
-                          mesh.faceCount, &status);
-  if (core == nullptr) {
-    *failure = meshStatusText(status);
+  meshdist::MeshStatus status = meshdist::MeshStatus::OK;
+  meshdist::Owned<meshdist::Mesh> core = meshdist::buildMesh(meshInput(mesh), &status);
+  if (!core) {
+    *failure = meshdist::meshStatusText(status);
     return false;
   }
-  distances->clear();
-  MarchState state;
-  if (!marchStateCreate(&state, mesh.vertexCount)) {
-    meshDestroy(core);
+  const size_t vertices = static_cast<size_t>(mesh.vertexCount);
+  std::vector<double> columns;
+  for (const std::vector<double>& column : initial) columns.insert(columns.end(), column.begin(), column.end());
+  meshdist::MapRequest request;
+  request.initialValues = columns.data();
+  request.mapCount = initial.size();
+  std::vector<double> result(vertices * initial.size());
+  if (meshdist::marchDistanceMaps(*core, request, result.data()) != meshdist::MarchStatus::OK) {
     *failure = "no working state";
     return false;
   }
-  for (const std::vector<double>& column : initial) {
-    propagateFront(core, &state, column.data());
-    distances->emplace_back(state.distance, state.distance + mesh.vertexCount);
+  distances->clear();
+  for (size_t c = 0; c < initial.size(); ++c) {
+    distances->emplace_back(result.begin() + c * vertices, result.begin() + (c + 1) * vertices);
   }
-  marchStateDestroy(&state);
-  meshDestroy(core);
   return true;
 }
 

@@ -1,0 +1,104 @@
+// The choice of kernel variant, the operand panels and the passes' entry
+// points, all compiled for the baseline instruction set.
+#include <atomic>
+#include <cstdint>
+
+#include "colslope_passes.h"
+#include "kernel_variants.h"
+
+namespace colslope {
+
+namespace {
+
+const KernelVariant* variantOf(KernelVariantId id) {
+  switch (id) {
+    case KernelVariantId::AVX512:
+      return &AVX512_KERNELS;
+    case KernelVariantId::AVX2:
+      return &AVX2_KERNELS;
+    default:
+      return &BASELINE_KERNELS;
+  }
+}
+
+// The processor's check includes the operating system's support for the
+// wider registers (GCC's runtime reads XCR0 as well as CPUID).
+bool processorRuns(KernelVariantId id) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  __builtin_cpu_init();
+  switch (id) {
+    case KernelVariantId::AVX512:
+      return __builtin_cpu_supports("avx512f");
+    case KernelVariantId::AVX2:
+      return __builtin_cpu_supports("avx2");
+    default:
+      return true;
+  }
+#else
+  return id == KernelVariantId::BASELINE || id == KernelVariantId::BEST;
+#endif
+}
+
+const KernelVariant* bestVariant() {
+  static const KernelVariant* const best =
+      processorRuns(KernelVariantId::AVX512) ? &AVX512_KERNELS
+      : processorRuns(KernelVariantId::AVX2) ? &AVX2_KERNELS
+                                              : &BASELINE_KERNELS;
+  return best;
+}
+
+std::atomic<const KernelVariant*> forcedVariant{nullptr};
+
+}  // namespace
+
+bool kernelVariantRunnable(KernelVariantId id) { return processorRuns(id); }
+
+bool kernelVariantForce(KernelVariantId id) {
+  if (id == KernelVariantId::BEST) {
+    forcedVariant.store(nullptr);
+    return true;
+  }
+  if (!processorRuns(id)) return false;
+  forcedVariant.store(variantOf(id));
+  return true;
+}
+
+const KernelVariant& currentKernelVariant() {
+  const KernelVariant* forced = forcedVariant.load();
+  return forced != nullptr ? *forced : *bestVariant();
+}
+
+const char* kernelVariantName() { return currentKernelVariant().name; }
+
+KernelPanels obtainKernelPanels(int threads) noexcept {
+  return obtainKernelPanels(threads, currentKernelVariant());
+}
+
+KernelPanels obtainKernelPanels(int threads, const KernelVariant& variant) noexcept {
+  if (threads < 1) threads = 1;
+  KernelPanels panels;
+  panels.memory = obtainScratch(static_cast<size_t>(variant.panelDoublesPerThread) *
+                                static_cast<size_t>(threads));
+  if (!panels) return panels;
+  panels.space = PanelSpace{panels.memory.get(), variant.panelDoublesPerThread, threads};
+  panels.variant = &variant;
+  return panels;
+}
+
+void computeResidualAndWeights(const KernelPanels& panels, double* residual, double* weights,
+                               int64_t m, int64_t n, const double* a, const double* b,
+                               const double* c) {
+  panels.variant->residualAndWeights(panels.space, residual, weights, m, n, a, b, c);
+}
+
+void computeGradient(const KernelPanels& panels, const double* residual, const double* weights,
+                     double* s, int64_t m, int64_t n, const double* a) {
+  panels.variant->gradient(panels.space, residual, weights, s, m, n, a);
+}
+
+void computeBothPasses(const KernelPanels& panels, double* residual, double* weights, double* s,
+                       int64_t m, int64_t n, const double* a, const double* b, const double* c) {
+  panels.variant->both(panels.space, residual, weights, s, m, n, a, b, c);
+}
+
+}  // namespace colslope

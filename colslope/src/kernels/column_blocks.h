@@ -1,0 +1,95 @@
+// The loops around the register tile: one block of columns of Out through
+// every stretch of terms and group of row tiles, packing each operand once
+// per stretch, and one unit of work through its column blocks.
+// Included only inside a kernel unit's anonymous namespace, after
+// micro_tile.h (see kernel_unit.h).
+
+// Rows [r0, r1) and columns [c0, c1) of Out, all terms (c1 - c0 at most
+// COLUMN_BLOCK). The broadcast operand of the block is packed once per
+// stretch; the streamed one once per stretch and row group. Rows of X from
+// r0 on are read, and r1 is the last row or a multiple of the tile height
+// with at least one full tile after it, so a shifted tile stays in [r0, r1).
+template <class Pass, int RV>
+void multiplyColumnBlock(const Pass& pass, double* panels, int64_t r0, int64_t r1, int64_t c0,
+                         int64_t c1) {
+  constexpr int ROWS = RV * VECTOR_WIDTH;
+  const TileFunction<Pass>* tiles =
+      tilesByWidth<Pass, RV>(std::make_integer_sequence<int, TILE_WIDTH>{});
+  const int64_t m = pass.rows;
+  double* yPanels = panels;
+  double* xPanels = panels + Y_PANEL_DOUBLES;
+  const int64_t tileCount = (c1 - c0 + TILE_WIDTH - 1) / TILE_WIDTH;
+
+  for (int64_t d0 = 0; d0 < pass.depth; d0 += DEPTH_BLOCK) {
+    const int64_t d1 = minLength(pass.depth, d0 + DEPTH_BLOCK);
+    const int64_t count = d1 - d0;
+    for (int64_t t = 0; t < tileCount; ++t) {
+      const int64_t colStart = c0 + t * TILE_WIDTH;
+      packBroadcast(pass, yPanels + t * DEPTH_BLOCK * TILE_WIDTH, d0, count, colStart,
+                    minLength(TILE_WIDTH, c1 - colStart));
+    }
+    for (int64_t g0 = r0; g0 < r1; g0 += ROW_GROUP_TILES * ROWS) {
+      const int64_t g1 = minLength(r1, g0 + ROW_GROUP_TILES * ROWS);
+      int64_t rowStarts[ROW_GROUP_TILES];
+      int keepFroms[ROW_GROUP_TILES];
+      const int groupTiles = rowTileStarts(g0, g1, ROWS, r1, rowStarts, keepFroms);
+      packStreamed<RV>(xPanels, pass.x, m, d0, count, g0, g1, rowStarts, groupTiles);
+      // One tile's broadcast panel stays in the first-level cache while the
+      // group's streamed panels pass it from the second.
+      for (int64_t ct = 0; ct < tileCount; ++ct) {
+        const int64_t colStart = c0 + ct * TILE_WIDTH;
+        const int64_t width = minLength(TILE_WIDTH, c1 - colStart);
+        const double* yPanel = yPanels + ct * DEPTH_BLOCK * TILE_WIDTH;
+        for (int t = 0; t < groupTiles; ++t) {
+          // The next tile's partial sums are far away in memory (a column
+          // apart each): ask for them while this tile runs.
+          if (t + 1 < groupTiles && d0 > 0)
+            for (int64_t col = 0; col < width; ++col)
+              prefetchLine(pass.out + rowStarts[t + 1] + m * (colStart + col));
+          tiles[width - 1](pass, xPanels + t * DEPTH_BLOCK * ROWS, yPanel, count, rowStarts[t],
+                           colStart, d0 == 0 && !pass.continues, d1 == pass.depth, keepFroms[t]);
+        }
+      }
+    }
+  }
+}
+
+// Rows [r0, r1) and columns [c0, c1) when a column is shorter than one vector.
+template <class Pass>
+void multiplyScalar(const Pass& pass, int64_t r0, int64_t r1, int64_t c0, int64_t c1) {
+  const int64_t m = pass.rows;
+  for (int64_t p = c0; p < c1; ++p) {
+    for (int64_t j = r0; j < r1; ++j) {
+      double acc = pass.continues ? pass.out[j + m * p] : 0.0;
+      for (int64_t d = 0; d < pass.depth; ++d)
+        acc = acc + pass.x[j + m * d] * pass.broadcastValue(d, p);
+      if (Pass::SUBTRACTS) acc = acc - pass.subtrahend()[j + m * p];
+      pass.out[j + m * p] = acc;
+    }
+  }
+}
+
+// One unit of work: rows [r0, r1), columns [c0, c1), in column blocks.
+// With wholeColumns the pass finishes each block's columns (the weights) while
+// they are still in cache.
+template <class Pass>
+void multiplyUnit(const Pass& pass, double* panels, int64_t r0, int64_t r1, int64_t c0,
+                   int64_t c1, bool wholeColumns) {
+  for (int64_t b0 = c0; b0 < c1; b0 += COLUMN_BLOCK) {
+    const int64_t b1 = minLength(c1, b0 + COLUMN_BLOCK);
+    if (pass.depth == 0) {
+      // No terms: every sum stays +0.0 (only the gradient has none; the
+      // residual then has no rows either).
+      if (!pass.continues)
+        for (int64_t p = b0; p < b1; ++p)
+          for (int64_t j = r0; j < r1; ++j) pass.out[j + pass.rows * p] = 0.0;
+    } else if (pass.rows >= TILE_ROWS) {
+      multiplyColumnBlock<Pass, TILE_VECTORS>(pass, panels, r0, r1, b0, b1);
+    } else if (pass.rows >= VECTOR_WIDTH) {
+      multiplyColumnBlock<Pass, 1>(pass, panels, r0, r1, b0, b1);
+    } else {
+      multiplyScalar(pass, r0, r1, b0, b1);
+    }
+    if (wholeColumns) pass.finishColumns(b0, b1);
+  }
+}

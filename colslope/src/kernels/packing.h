@@ -1,0 +1,66 @@
+// Copying operands into the contiguous panels a register tile reads.
+// Included only inside a kernel unit's anonymous namespace, after
+// pass_operands.h (see kernel_unit.h).
+//
+// The broadcast operand Y is packed per column tile, TILE_WIDTH values per
+// term; the streamed operand X per row tile, `rows` values per term (rows =
+// RV*VECTOR_WIDTH). The copies move values unchanged, except that the
+// gradient's t(k,l) = A(k,l)*w(l) is formed here, rounded once, as the sum
+// would form it.
+
+// Y(d, colStart + col) = A(d, colStart + col) for d in [d0, d0 + count).
+inline void packBroadcast(const ResidualPass& pass, double* panel, int64_t d0, int64_t count,
+                          int64_t colStart, int64_t width) {
+  for (int64_t col = 0; col < width; ++col) {
+    const double* aCol = pass.a + d0 + pass.rows * (colStart + col);
+    for (int64_t d = 0; d < count; ++d) panel[TILE_WIDTH * d + col] = aCol[d];
+  }
+}
+
+// t(colStart + col, l) for l in [d0, d0 + count): runs of a column of A.
+inline void packBroadcast(const GradientPass& pass, double* panel, int64_t d0, int64_t count,
+                          int64_t colStart, int64_t width) {
+  for (int64_t d = 0; d < count; ++d) {
+    const double* aCol = pass.a + colStart + pass.rows * (d0 + d);
+    const double w = pass.weights[d0 + d];
+    for (int64_t col = 0; col < width; ++col) panel[TILE_WIDTH * d + col] = aCol[col] * w;
+  }
+}
+
+// The row tiles of one group [g0, g1) of `rows`, `tile` high: where each
+// starts (a tile that would pass the last row is shifted back to end there)
+// and from which of its rows on the results are new. Returns the count.
+inline int rowTileStarts(int64_t g0, int64_t g1, int64_t tile, int64_t rows, int64_t* starts,
+                         int* keepFroms) {
+  const int tiles = static_cast<int>((g1 - g0 + tile - 1) / tile);
+  for (int t = 0; t < tiles; ++t) {
+    const int64_t first = g0 + t * tile;
+    starts[t] = first + tile > rows ? rows - tile : first;
+    keepFroms[t] = static_cast<int>(first - starts[t]);
+  }
+  return tiles;
+}
+
+// Rows [g0, g1) of X, terms [d0, d0 + count), into the panels of the
+// group's `groupTiles` row tiles (starting at rowStarts), one after another
+// DEPTH_BLOCK terms apart. The copy reads one run of each column of X.
+template <int RV>
+void packStreamed(double* xPanels, const double* x, int64_t m, int64_t d0, int64_t count,
+                  int64_t g0, int64_t g1, const int64_t* rowStarts, int groupTiles) {
+  constexpr int ROWS = RV * VECTOR_WIDTH;
+  for (int64_t d = 0; d < count; ++d) {
+    const double* xCol = x + m * (d0 + d);
+    // Every column is a new page, which the hardware prefetcher does not
+    // follow; ask for the group's part of a later column ahead of time.
+    if (d + PREFETCH_DISTANCE < count)
+      for (int64_t j = g0; j < g1; j += CACHE_LINE_DOUBLES)
+        prefetchLine(xCol + m * PREFETCH_DISTANCE + j);
+    for (int t = 0; t < groupTiles; ++t) {
+      double* panelRow = xPanels + (t * DEPTH_BLOCK + d) * ROWS;
+      UNROLL_FULLY
+      for (int v = 0; v < RV; ++v)
+        vectorStore(panelRow + v * VECTOR_WIDTH,
+                    vectorLoad(xCol + rowStarts[t] + v * VECTOR_WIDTH));
+    }
+  }
+}

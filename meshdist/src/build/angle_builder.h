@@ -1,0 +1,96 @@
+// The neighbour lists and angle records of a mesh while they are built: the
+// record the corner walk and the unfolding write, and the builder both
+// append to.
+#pragma once
+
+#include <cstdint>
+
+#include "build/mesh_geometry.h"
+#include "memory/owned_array.h"
+#include "mesh/mesh_record.h"
+
+namespace meshdist {
+
+// A record as its maker (the corner walk or the unfolding) writes it: the
+// shape the mesh keeps (mesh.h) and the two far vertices, which the build's
+// neighbour links take over.
+struct AngleSides {
+  AngleShape shape;
+  int32_t vertexA;
+  int32_t vertexB;
+};
+
+// One entry of a neighbour list under construction, chained per owner.
+struct NeighbourLink {
+  int32_t vertex;
+  int32_t next;  // next entry of the same owner, or -1
+};
+
+#ifdef MESHDIST_INSTRUMENTED
+// How the unfolding walks of one build ended, for the tests and benchmarks
+// (instrumented builds only).
+struct UnfoldingStatistics {
+  int64_t walks;
+  int64_t splits;
+  int64_t stepLimitReached;
+  int64_t periodic;       // walks ended because their state repeated
+  int64_t shortened;      // walks ended at a limit the spent budget had lowered
+  int64_t steps;          // candidates tested by all walks
+  int32_t longestWalk;    // candidates tested by the longest walk
+};
+#endif
+
+// The lists while they are built. Records are appended only to the vertex
+// whose corners are being walked, so they lie vertex by vertex in one array;
+// neighbours may be appended to any vertex (the unfolding enters a corner
+// vertex in its split vertex's list), so each vertex's list is a chain.
+struct AngleBuilder {
+  const MeshGeometry* geometry = nullptr;
+  int32_t currentVertex = NO_VERTEX;
+  GrowingArray<AngleSides> angles;
+  OwnedArray<int32_t> angleStart;  // vertexCount + 1
+  GrowingArray<NeighbourLink> neighbourLinks;
+  OwnedArray<int32_t> neighbourHead;  // vertexCount, -1 for an empty list
+  OwnedArray<int32_t> neighbourTail;
+  OwnedArray<int32_t> neighbourCount;
+  // neighbourMark[w] == currentVertex exactly when w is in the current
+  // vertex's list, so the corner walk's duplicate test costs one read.
+  OwnedArray<int32_t> neighbourMark;  // vertexCount
+  int64_t walkStepsLeft = 0;          // of the build's walk budget (set by its user)
+  // A refused growth, so that the builder can test once at the end of a pass.
+  bool outOfMemory = false;
+#ifdef MESHDIST_INSTRUMENTED
+  UnfoldingStatistics* statistics = nullptr;  // may be null
+#endif
+};
+
+// Makes `builder` (a fresh one) empty for the vertices of `geometry`; false
+// when out of memory.
+bool builderStart(AngleBuilder* builder, const MeshGeometry* geometry);
+
+// The turn of vertex v begins: its records start here, and the entries that
+// earlier unfoldings put into its list are marked as present.
+void builderBeginVertex(AngleBuilder* builder, int32_t v);
+
+inline const MeshGeometry* builderGeometry(const AngleBuilder* builder) { return builder->geometry; }
+
+// Records of the vertex being walked so far.
+inline int32_t builderAngleCount(const AngleBuilder* builder) {
+  return static_cast<int32_t>(builder->angles.size) - builder->angleStart[builder->currentVertex];
+}
+
+// Entries in v's neighbour list so far.
+inline int32_t builderNeighbourCount(const AngleBuilder* builder, int32_t v) { return builder->neighbourCount[v]; }
+
+// Whether w is in the list of the vertex being walked (entries from earlier
+// unfoldings included).
+inline bool builderHasNeighbour(const AngleBuilder* builder, int32_t w) {
+  return builder->neighbourMark[w] == builder->currentVertex;
+}
+
+// Appends a record to the vertex being walked.
+void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides);
+
+void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex);
+
+}  // namespace meshdist

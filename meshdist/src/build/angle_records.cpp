@@ -1,0 +1,120 @@
+#include "build/angle_records.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "build/obtuse_unfolding.h"
+
+namespace meshdist {
+namespace {
+
+// The walk reads faces and coordinates of neighbours scattered over the
+// arrays: ask for the faces of a vertex a few turns ahead, and for the
+// coordinates of the corners of a vertex a little nearer.
+constexpr int32_t FACE_LOOKAHEAD = 8;
+constexpr int32_t CORNER_LOOKAHEAD = 4;
+
+void prefetchCorners(const MeshGeometry* geometry, int32_t v) {
+  const int32_t* start = geometry->triangleStart.get();
+  if (v + FACE_LOOKAHEAD < geometry->vertexCount) {
+    const int32_t ahead = v + FACE_LOOKAHEAD;
+    for (int32_t i = start[ahead]; i < start[ahead + 1]; ++i) {
+      __builtin_prefetch(geometry->triangles.get() + geometry->vertexTriangles[i]);
+    }
+  }
+  if (v + CORNER_LOOKAHEAD < geometry->vertexCount) {
+    const int32_t ahead = v + CORNER_LOOKAHEAD;
+    for (int32_t i = start[ahead]; i < start[ahead + 1]; ++i) {
+      for (int32_t corner : geometry->triangles[geometry->vertexTriangles[i]].vertices) {
+        __builtin_prefetch(geometry->coordinates.get() + corner);
+      }
+    }
+  }
+}
+
+void walkVertexCorners(AngleBuilder* builder, int32_t v) {
+  const MeshGeometry* geometry = builder->geometry;
+  for (int32_t i = geometry->triangleStart[v]; i < geometry->triangleStart[v + 1]; ++i) {
+    const int32_t face = geometry->vertexTriangles[i];
+    int32_t a, b;
+    triangleCorner(geometry->triangles[face], v, &a, &b);
+    if (!builderHasNeighbour(builder, a)) builderAppendNeighbour(builder, v, a);
+    if (!builderHasNeighbour(builder, b)) builderAppendNeighbour(builder, v, b);
+    // The cosine's |p| and |q| are these two lengths: each is computed once.
+    const double lengthA = vertexDistance(geometry, v, a);
+    const double lengthB = vertexDistance(geometry, v, b);
+    const double cosine = cornerDot(geometry, v, a, b) / lengthA / lengthB;
+    if (cosine < 0) {
+      const int32_t stepLimit = walkStepLimit(builder->walkStepsLeft);
+      const UnfoldingResult walk = splitObtuseAngle(builder, face, v, a, b, stepLimit);
+      builder->walkStepsLeft = walkStepsLeftAfter(builder->walkStepsLeft, walk.steps);
+#ifdef MESHDIST_INSTRUMENTED
+      if (UnfoldingStatistics* statistics = builder->statistics) {
+        statistics->walks += 1;
+        statistics->splits += walk.outcome == UnfoldingOutcome::SPLIT;
+        statistics->stepLimitReached += walk.outcome == UnfoldingOutcome::STEP_LIMIT;
+        statistics->periodic += walk.outcome == UnfoldingOutcome::PERIODIC;
+        statistics->shortened += stepLimit < MAX_UNFOLDING_STEPS && walk.outcome == UnfoldingOutcome::STEP_LIMIT;
+        statistics->steps += walk.steps;
+        if (walk.steps > statistics->longestWalk) statistics->longestWalk = walk.steps;
+      }
+#endif
+    } else {
+      builderAppendAngle(builder, AngleSides{AngleShape{cosine, lengthA, lengthB}, a, b});
+    }
+  }
+}
+
+// The walk over every vertex, then the lists flattened out of the builder.
+MeshStatus buildLists(AngleBuilder& builder, const MeshGeometry* geometry, AngleLists* lists) {
+  builder.walkStepsLeft = walkBudget(geometry->faceCount);
+  const int32_t vertexCount = geometry->vertexCount;
+  for (int32_t v = 0; v < vertexCount && !builder.outOfMemory; ++v) {
+    prefetchCorners(geometry, v);
+    builderBeginVertex(&builder, v);
+    walkVertexCorners(&builder, v);
+    // Record indices are stored doubled (with the side in the low bit).
+    if (builder.angles.size > static_cast<size_t>(INT32_MAX / 2)) builder.outOfMemory = true;
+  }
+  if (builder.outOfMemory) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  builder.angleStart[vertexCount] = static_cast<int32_t>(builder.angles.size);
+
+  // Flatten the neighbour chains, owner by owner, in list order.
+  const size_t vertices = static_cast<size_t>(vertexCount);
+  lists->vertexCount = vertexCount;
+  lists->neighbourStart = OwnedArray<int32_t>::obtain(vertices + 1);
+  lists->neighbours = OwnedArray<int32_t>::obtain(builder.neighbourLinks.size);
+  if (!lists->neighbourStart || !lists->neighbours) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  int32_t filled = 0;
+  for (int32_t v = 0; v < vertexCount; ++v) {
+    lists->neighbourStart[v] = filled;
+    for (int32_t i = builder.neighbourHead[v]; i >= 0; i = builder.neighbourLinks.block[i].next) {
+      lists->neighbours[filled++] = builder.neighbourLinks.block[i].vertex;
+    }
+  }
+  lists->neighbourStart[vertexCount] = filled;
+
+  // The records and their offsets pass over as they are.
+  lists->angleStart = std::move(builder.angleStart);
+  lists->angles = std::move(builder.angles.block);
+  return MeshStatus::OK;
+}
+
+}  // namespace
+
+MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists) {
+  AngleBuilder builder;
+  if (!builderStart(&builder, geometry)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  return buildLists(builder, geometry, lists);
+}
+
+#ifdef MESHDIST_INSTRUMENTED
+MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists, UnfoldingStatistics* statistics) {
+  AngleBuilder builder;
+  if (!builderStart(&builder, geometry)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  builder.statistics = statistics;
+  return buildLists(builder, geometry, lists);
+}
+#endif
+
+}  // namespace meshdist

@@ -1,0 +1,115 @@
+#include "memory/core_memory.h"
+
+#include <cstdlib>
+
+#ifdef MESHDIST_INSTRUMENTED
+#include <atomic>
+#include <cstring>
+
+#include "memory/allocation_testing.h"
+#endif
+
+namespace meshdist {
+namespace {
+
+bool productOverflows(size_t count, size_t size) { return size != 0 && count > SIZE_MAX / size; }
+
+#ifdef MESHDIST_INSTRUMENTED
+
+std::atomic<int64_t> allocationsBeforeFailure{-1};
+std::atomic<int64_t> failuresLeft{0};
+
+// -1: never fail; n >= 0: n more allocations succeed, then failuresLeft fail,
+// then failures are off again.
+bool allocationRefused() {
+  int64_t remaining = allocationsBeforeFailure.load(std::memory_order_relaxed);
+  while (remaining > 0 &&
+         !allocationsBeforeFailure.compare_exchange_weak(remaining, remaining - 1,
+                                                          std::memory_order_relaxed)) {
+  }
+  if (remaining != 0) return false;
+  const int64_t left = failuresLeft.fetch_sub(1, std::memory_order_relaxed);
+  if (left <= 1) allocationsBeforeFailure.store(-1, std::memory_order_relaxed);
+  return left >= 1;
+}
+
+// Every block carries its size in front of it, so that what a record says it
+// holds can be checked against what was allocated. The header keeps the
+// alignment that malloc gives.
+constexpr size_t BLOCK_HEADER_BYTES = 16;
+std::atomic<int64_t> bytesHeld{0};
+
+unsigned char* headerOf(void* block) { return static_cast<unsigned char*>(block) - BLOCK_HEADER_BYTES; }
+
+size_t blockBytes(void* block) {
+  size_t bytes;
+  std::memcpy(&bytes, headerOf(block), sizeof bytes);
+  return bytes;
+}
+
+void* withHeader(void* raw, size_t bytes) {
+  if (!raw) return nullptr;
+  std::memcpy(raw, &bytes, sizeof bytes);
+  bytesHeld.fetch_add(static_cast<int64_t>(bytes), std::memory_order_relaxed);
+  return static_cast<unsigned char*>(raw) + BLOCK_HEADER_BYTES;
+}
+
+#endif
+
+}  // namespace
+
+#ifdef MESHDIST_INSTRUMENTED
+
+void* coreAllocate(size_t count, size_t size) noexcept {
+  if (productOverflows(count, size) || allocationRefused()) return nullptr;
+  const size_t bytes = count * size;
+  if (bytes > SIZE_MAX - BLOCK_HEADER_BYTES) return nullptr;
+  return withHeader(std::malloc(BLOCK_HEADER_BYTES + bytes), bytes);
+}
+
+void* coreReallocate(void* block, size_t count, size_t size) noexcept {
+  if (!block) return coreAllocate(count, size);
+  if (productOverflows(count, size) || allocationRefused()) return nullptr;
+  const size_t bytes = count * size;
+  if (bytes > SIZE_MAX - BLOCK_HEADER_BYTES) return nullptr;
+  const size_t old = blockBytes(block);
+  void* raw = std::realloc(headerOf(block), BLOCK_HEADER_BYTES + bytes);
+  if (!raw) return nullptr;
+  bytesHeld.fetch_sub(static_cast<int64_t>(old), std::memory_order_relaxed);
+  return withHeader(raw, bytes);
+}
+
+void coreRelease(void* block) noexcept {
+  if (!block) return;
+  bytesHeld.fetch_sub(static_cast<int64_t>(blockBytes(block)), std::memory_order_relaxed);
+  std::free(headerOf(block));
+}
+
+void coreFailAllocationsAfter(int64_t successes, int64_t failures) noexcept {
+  failuresLeft.store(failures, std::memory_order_relaxed);
+  allocationsBeforeFailure.store(successes, std::memory_order_relaxed);
+}
+
+size_t coreBytesHeld() noexcept { return static_cast<size_t>(bytesHeld.load(std::memory_order_relaxed)); }
+
+#else
+
+// An empty block is still a block (one byte), so that null always means
+// that memory ran out.
+void* coreAllocate(size_t count, size_t size) noexcept {
+  if (productOverflows(count, size)) return nullptr;
+  const size_t bytes = count * size;
+  return std::malloc(bytes != 0 ? bytes : 1);
+}
+
+void* coreReallocate(void* block, size_t count, size_t size) noexcept {
+  if (productOverflows(count, size)) return nullptr;
+  const size_t bytes = count * size;
+  return std::realloc(block, bytes != 0 ? bytes : 1);
+}
+
+void coreRelease(void* block) noexcept { std::free(block); }
+
+#endif
+
+}  // namespace meshdist

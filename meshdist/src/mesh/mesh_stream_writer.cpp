@@ -1,0 +1,235 @@
+#include "mesh/mesh_stream_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace meshdist {
+namespace {
+
+// Appends one link to `stream`; false when out of memory.
+bool appendLink(GrowingArray<int32_t>* stream, int32_t other, int32_t side, double length) {
+  if (!stream->ensure(stream->size + LINK_WORDS)) return false;
+  streamWriteLink(stream->data() + stream->size, other, side, length);
+  stream->size += LINK_WORDS;
+  return true;
+}
+
+// Vertices with more records than this get an index of the records naming
+// each of their neighbours; below it scanning the records is cheaper.
+constexpr int32_t INDEXED_VERTEX_RECORDS = 32;
+
+// A record of w naming u, by the side word of u's link through it.
+struct RecordMention {
+  int32_t vertex;
+  int32_t side;
+};
+
+// For every vertex with more than INDEXED_VERTEX_RECORDS records, the
+// mentions of its records, sorted by vertex and then by side (that is, in
+// record order): mentions[start[w]] ... mentions[start[w+1]-1].
+struct RecordIndex {
+  OwnedArray<int32_t> start;  // vertexCount + 1, or empty when no vertex has that many records
+  OwnedArray<RecordMention> mentions;
+};
+
+int32_t recordCount(const AngleLists* lists, int32_t w) { return lists->angleStart[w + 1] - lists->angleStart[w]; }
+
+bool isIndexed(const AngleLists* lists, int32_t w) { return recordCount(lists, w) > INDEXED_VERTEX_RECORDS; }
+
+// A function object, so that the sort and the search inline the comparison.
+struct MentionBefore {
+  bool operator()(const RecordMention& p, const RecordMention& q) const {
+    return p.vertex < q.vertex || (p.vertex == q.vertex && p.side < q.side);
+  }
+};
+
+// False when out of memory.
+bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
+  const int32_t vertexCount = lists->vertexCount;
+  size_t total = 0;
+  for (int32_t w = 0; w < vertexCount; ++w) {
+    if (isIndexed(lists, w)) total += 2 * static_cast<size_t>(recordCount(lists, w));
+  }
+  if (total == 0) return true;
+  if (total > static_cast<size_t>(INT32_MAX)) return false;
+  index->start = OwnedArray<int32_t>::obtain(static_cast<size_t>(vertexCount) + 1);
+  if (index->start) index->mentions = OwnedArray<RecordMention>::obtain(total);
+  if (!index->mentions) return false;
+  int32_t filled = 0;
+  for (int32_t w = 0; w < vertexCount; ++w) {
+    index->start[w] = filled;
+    if (!isIndexed(lists, w)) continue;
+    for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
+      const AngleSides& record = lists->angles[r];
+      index->mentions[filled++] = RecordMention{record.vertexA, linkSide(r, false)};
+      // A record naming u on both sides links u once, as its vertexA.
+      if (record.vertexB != record.vertexA) index->mentions[filled++] = RecordMention{record.vertexB, linkSide(r, true)};
+    }
+    std::stable_sort(index->mentions.get() + index->start[w], index->mentions.get() + filled, MentionBefore());
+  }
+  index->start[vertexCount] = filled;
+  return true;
+}
+
+// Appends the links of u's entry for w: one per record of w that names u, in
+// record order, or the edge link. The number appended, or -1 when out of
+// memory.
+int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const MeshGeometry* geometry, const AngleLists* lists,
+                         const RecordIndex* index, int32_t u, int32_t w) {
+  int32_t count = 0;
+  if (isIndexed(lists, w)) {
+    const RecordMention* end = index->mentions.get() + index->start[w + 1];
+    const RecordMention* begin = index->mentions.get() + index->start[w];
+    const RecordMention* p = std::lower_bound(begin, end, RecordMention{u, INT32_MIN}, MentionBefore());
+    for (; p != end && p->vertex == u; ++p) {
+      const AngleSides& record = lists->angles[sideRecord(p->side)];
+      const bool onSideB = sideFromVertexB(p->side);
+      if (!appendLink(stream, onSideB ? record.vertexA : record.vertexB, p->side, onSideB ? record.shape.lengthB : record.shape.lengthA)) return -1;
+      count += 1;
+    }
+  } else {
+    for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
+      const AngleSides& record = lists->angles[r];
+      if (record.vertexA == u) {
+        if (!appendLink(stream, record.vertexB, linkSide(r, false), record.shape.lengthA)) return -1;
+        count += 1;
+      } else if (record.vertexB == u) {
+        if (!appendLink(stream, record.vertexA, linkSide(r, true), record.shape.lengthB)) return -1;
+        count += 1;
+      }
+    }
+  }
+  // An edge without a record of w across it (its corners were obtuse and
+  // found no split) still carries the front. The link's other vertex is u
+  // itself, never accepted during u's step, so the spare record it names is
+  // never read for a two-point update.
+  if (count == 0 && geometrySharesFace(geometry, u, w)) {
+    if (!appendLink(stream, u, linkSide(lists->angleStart[lists->vertexCount], false), vertexDistance(geometry, u, w))) return -1;
+    count = 1;
+  }
+  return count;
+}
+
+// The layout reads the records of every neighbour, scattered over the
+// record array: ask for them a few vertices ahead.
+constexpr int32_t START_LOOKAHEAD = 32;
+constexpr int32_t RECORD_LOOKAHEAD = 16;
+constexpr int32_t FIXUP_LOOKAHEAD = 16;
+
+void prefetchNeighbourRecords(const AngleLists* lists, int32_t u) {
+  if (u + START_LOOKAHEAD < lists->vertexCount) {
+    const int32_t ahead = u + START_LOOKAHEAD;
+    for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
+      __builtin_prefetch(lists->angleStart.get() + lists->neighbours[i]);
+    }
+  }
+  if (u + RECORD_LOOKAHEAD < lists->vertexCount) {
+    const int32_t ahead = u + RECORD_LOOKAHEAD;
+    for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
+      const int32_t w = lists->neighbours[i];
+      // An indexed vertex's records are read through its index.
+      if (isIndexed(lists, w)) continue;
+      for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; r += 2) {
+        __builtin_prefetch(lists->angles.get() + r);
+      }
+    }
+  }
+}
+
+// After every record of every vertex exists: the records' block becomes the
+// array of shapes the march reads, in place and front to back (shape r ends
+// before record r + 1 begins, so nothing is overwritten before it is read),
+// then shrinks to fit, with one spare shape after the last. Fresh memory
+// costs more to touch than this pass costs to compute.
+static_assert(sizeof(AngleShape) <= sizeof(AngleSides), "records are packed in place");
+
+bool packRecordsIntoShapes(Mesh* mesh, AngleLists* lists) {
+  const size_t count = static_cast<size_t>(mesh->angleCount);
+  unsigned char* block = reinterpret_cast<unsigned char*>(lists->angles.get());
+  for (size_t r = 0; r < count; ++r) {
+    AngleSides sides;
+    std::memcpy(&sides, block + r * sizeof(AngleSides), sizeof(AngleSides));
+    const AngleShape shape = sides.shape;
+    std::memcpy(block + r * sizeof(AngleShape), &shape, sizeof(AngleShape));
+  }
+  if (!lists->angles.resizeInto(&mesh->angleShapes, count + 1)) return false;
+  // The edge links name the spare; their two-point update is never due.
+  mesh->angleShapes[count] = AngleShape{0.0, 1.0, 1.0};
+  return true;
+}
+
+}  // namespace
+
+MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists* lists) {
+  const int32_t vertexCount = lists->vertexCount;
+  const size_t vertices = static_cast<size_t>(vertexCount);
+  mesh->angleCount = lists->angleStart[vertexCount];
+  mesh->streamStart = OwnedArray<int32_t>::obtain(vertices + 1);
+  if (!mesh->streamStart) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  RecordIndex index;
+  if (!recordIndexBuild(&index, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+
+  // About one entry and two links per neighbour entry of a closed mesh.
+  const size_t entryTotal = static_cast<size_t>(lists->neighbourStart[vertexCount]);
+  GrowingArray<int32_t> stream;
+  bool built = stream.reserve(STREAM_HEADER_WORDS * vertices + (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal + 16);
+  for (int32_t u = 0; u < vertexCount && built; ++u) {
+    prefetchNeighbourRecords(lists, u);
+    // The header and the entries first, then the links behind them.
+    const size_t start = stream.size;
+    const int32_t firstEntry = lists->neighbourStart[u];
+    const int32_t entryCount = lists->neighbourStart[u + 1] - firstEntry;
+    const size_t linksAt = start + streamHeadWords(entryCount);
+    if (!stream.ensure(linksAt)) {
+      built = false;
+      break;
+    }
+    mesh->streamStart[u] = static_cast<int32_t>(start);
+    stream.size = linksAt;
+    int32_t linkCount = 0;
+    for (int32_t i = 0; i < entryCount; ++i) {
+      const int32_t w = lists->neighbours[firstEntry + i];
+      const int32_t links = appendEntryLinks(&stream, geometry, lists, &index, u, w);
+      if (links < 0) {
+        built = false;
+        break;
+      }
+      // The start of w's lists is written once every start is known.
+      streamWriteEntry(streamEntry(stream.data() + start, i), w, links, 0);
+      linkCount += links;
+    }
+    if (!built || stream.size > static_cast<size_t>(INT32_MAX)) {
+      built = false;
+      break;
+    }
+    streamWriteHeader(stream.data() + start, entryCount, linkCount);
+  }
+  if (!built) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  mesh->streamStart[vertexCount] = static_cast<int32_t>(stream.size);
+  // With every start known, each entry learns where its neighbour's lists begin.
+  for (int32_t u = 0; u < vertexCount; ++u) {
+    int32_t* header = stream.data() + mesh->streamStart[u];
+    if (u + FIXUP_LOOKAHEAD < vertexCount) {
+      const int32_t* ahead = stream.data() + mesh->streamStart[u + FIXUP_LOOKAHEAD];
+      for (const int32_t* entry = streamEntries(ahead); entry != streamEntriesEnd(ahead); entry += ENTRY_WORDS) {
+        __builtin_prefetch(mesh->streamStart.get() + entryNeighbour(entry));
+      }
+    }
+    for (int32_t i = 0; i < streamEntryCount(header); ++i) {
+      int32_t* entry = streamEntry(header, i);
+      streamSetEntryListsStart(entry, mesh->streamStart[entryNeighbour(entry)]);
+    }
+  }
+  // Give back the unused room but for the slack that the march's read-ahead
+  // may address past the last vertex; keep the larger block if that fails.
+  for (int32_t i = 0; i < STREAM_SLACK_WORDS && built; ++i) built = stream.append(0);
+  if (!built) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  static_cast<void>(stream.block.resize(stream.size));
+  mesh->stream = std::move(stream.block);
+
+  if (!packRecordsIntoShapes(mesh, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  return MeshStatus::OK;
+}
+
+
+}  // namespace meshdist

@@ -5,7 +5,6 @@ faults (a killed worker, a mesh that cannot be built, no scheduler).
 Run directly too (`python3 tests/python/test_distributed.py`): the workers
 are spawned processes, so this file keeps its work under the main guard."""
 
-import multiprocessing
 import os
 import signal
 import socket
@@ -23,69 +22,7 @@ from dask.utils import stringify  # noqa: E402
 import meshdist  # noqa: E402
 import meshdist.distributed as md  # noqa: E402
 
-psutil = pytest.importorskip("psutil", reason="psutil is not installed (it comes with python3-distributed)")
-
-# Every wait in this file is bounded by this; a hang fails instead.
-WAIT_S = 120
-
-
-def jittered_grid(side, seed=7):
-    """side-by-side vertices on a plane, jittered, each cell cut along a random diagonal."""
-    rng = np.random.default_rng(seed)
-    x, y = np.meshgrid(np.arange(side, dtype=float), np.arange(side, dtype=float), indexing="ij")
-    V = np.c_[x.ravel(), y.ravel(), np.zeros(side * side)]
-    inner = ((x > 0) & (x < side - 1) & (y > 0) & (y < side - 1)).ravel()
-    V[inner, :2] += rng.uniform(-0.3, 0.3, size=(inner.sum(), 2))
-    V[:, 2] = 0.1 * np.sin(V[:, 0]) * np.cos(0.7 * V[:, 1])
-    corner = (np.arange(side - 1)[:, None] * side + np.arange(side - 1)[None, :]).ravel()
-    flip = rng.random(corner.size) < 0.5
-    a, b, c, d = corner, corner + side, corner + 1, corner + side + 1
-    first = np.where(flip[:, None], np.c_[a, b, d], np.c_[a, b, c])
-    second = np.where(flip[:, None], np.c_[a, d, c], np.c_[c, b, d])
-    return V, np.r_[first, second].astype(np.int32)
-
-
-def bits(a):
-    return np.ascontiguousarray(a, dtype=np.float64).view(np.int64)
-
-
-def children():
-    """Live child processes; finished ones are reaped first (a killed worker
-    stays a zombie until its parent collects it).  multiprocessing's resource
-    tracker, started once for the interpreter's lifetime, is not the cluster's."""
-    multiprocessing.active_children()
-    alive = set()
-    for child in psutil.Process().children(recursive=True):
-        try:
-            if child.status() != psutil.STATUS_ZOMBIE and "multiprocessing.resource_tracker" not in " ".join(child.cmdline()):
-                alive.add(child.pid)
-        except psutil.NoSuchProcess:
-            pass
-    return alive
-
-
-class Cluster:
-    """A local cluster of worker processes and its client, always closed, and
-    no process of it left behind once closed."""
-
-    def __init__(self, workers, threads, **options):
-        self.before = children()
-        self.cluster = distributed.LocalCluster(
-            n_workers=workers, threads_per_worker=threads, processes=True, host="127.0.0.1",
-            dashboard_address=None, **options)
-        self.client = distributed.Client(self.cluster, timeout=WAIT_S)
-
-    def __enter__(self):
-        return self.client
-
-    def __exit__(self, *failure):
-        self.client.close()
-        self.cluster.close()
-        deadline = time.monotonic() + WAIT_S
-        while children() - self.before and time.monotonic() < deadline:
-            time.sleep(0.1)
-        left = children() - self.before
-        assert not left, f"processes left behind by the cluster: {[(p, psutil.Process(p).cmdline()) for p in sorted(left)]}"
+from local_cluster import WAIT_S, Cluster, bits, jittered_grid, psutil  # noqa: E402
 
 
 @pytest.fixture(scope="module")
@@ -244,7 +181,7 @@ def test_unreachable_scheduler_is_a_clear_error_within_the_timeout():
 
 def test_killed_worker_leaves_the_result_complete_and_bit_identical():
     V, F = jittered_grid(160)
-    samples = np.random.default_rng(3).choice(len(V), 600, replace=False)
+    samples = np.random.default_rng(3).choice(len(V), 1500, replace=False)
     expected = meshdist.distance_matrix(V, F, samples)
     with Cluster(workers=3, threads=2) as client:
         D = md.distance_matrix(V, F, samples, chunk=3)

@@ -8,6 +8,8 @@ are spawned processes, so this file keeps its work under the main guard."""
 import os
 import signal
 import socket
+import subprocess
+import sys
 import time
 
 import numpy as np
@@ -206,6 +208,40 @@ def test_killed_worker_leaves_the_result_complete_and_bit_identical():
         assert not psutil.pid_exists(pid) or psutil.Process(pid).status() == psutil.STATUS_ZOMBIE
         assert victim not in client.scheduler_info()["workers"]
     assert np.array_equal(bits(got), bits(expected))
+
+
+# Stacks no machine here can give: a team of marching threads cannot start.
+UNSTARTABLE_THREADS = {"OMP_STACKSIZE": "4000G"}
+
+
+def package_reports_unstartable_threads():
+    """Whether the installed package raises MemoryError for a team that cannot
+    start, rather than letting the OpenMP runtime end the process."""
+    code = ("import numpy as np, meshdist\n"
+            "V = np.array([[0, 0, 0], [1, 0, 0], [0, 1, 0]], float)\n"
+            "try:\n"
+            "    meshdist.Mesh(V, [[0, 1, 2]]).distances([0, 1, 2], threads=3)\n"
+            "except MemoryError as error:\n"
+            "    print('MemoryError', error)\n")
+    done = subprocess.run([sys.executable, "-c", code], env=dict(os.environ, **UNSTARTABLE_THREADS),
+                          capture_output=True, text=True, timeout=WAIT_S)
+    return done.returncode == 0 and done.stdout.startswith("MemoryError")
+
+
+def test_threads_that_cannot_start_give_an_error_and_the_workers_live_on():
+    if not package_reports_unstartable_threads():
+        pytest.skip("the installed package ends the process when a team of threads cannot start "
+                    "(its team-start check is the placeholder that always says yes)")
+    V, F = jittered_grid(20)
+    samples = np.arange(0, 400, 7)
+    with Cluster(workers=2, threads=1, env=UNSTARTABLE_THREADS) as client:
+        pids = worker_pids(client)
+        with pytest.raises(MemoryError, match="threads"):
+            client.compute(md.distance_matrix(V, F, samples, chunk=4, threads=2)).result(timeout=WAIT_S)
+        assert worker_pids(client) == pids
+        # One thread a task starts no team: the same workers finish the job.
+        got = client.compute(md.distance_matrix(V, F, samples, chunk=4, threads=1)).result(timeout=WAIT_S)
+    assert np.array_equal(bits(got), bits(meshdist.distance_matrix(V, F, samples)))
 
 
 if __name__ == "__main__":

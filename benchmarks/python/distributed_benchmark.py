@@ -4,9 +4,10 @@
         [--subdivisions 8] [--layout tasks|team|both] [--tasks 3000]
 
 Run it with the installed package.  The 2000-by-2000 matrix among seeded
-random samples of the 655362-vertex icosphere: first as one call on every
-processor (meshdist.distance_matrix, the mesh built in the call), then on a
-local cluster of 1, 2, 3 workers sharing the processors, timed from
+random samples of the 655362-vertex icosphere as one call on every
+processor (meshdist.distance_matrix, the mesh built in the call), run again
+right before each cluster so that both see the same load of a shared
+machine, against a local cluster of 1, 2, 3 workers sharing the processors, timed from
 distance_matrix(...) to the matrix in hand on a fresh cluster (V and F shipped,
 one build per worker) and once more with the meshes built ("warm").
 Layouts: "tasks", as many one-thread tasks per worker as it has processors
@@ -98,18 +99,19 @@ def main():
     cores = len(os.sched_getaffinity(0))
     V, F = icosphere(args.subdivisions)
     samples = np.random.default_rng(20261218).choice(len(V), args.samples, replace=False)
-    print(f"icosphere of {len(V)} vertices, {len(samples)} samples, {cores} processors; load {os.getloadavg()}")
-    seconds, expected = timed(lambda: meshdist.distance_matrix(V, F, samples))
-    print(f"one process, all processors (distance_matrix, build included): {seconds:.2f} s")
-    single = seconds
-
+    print(f"icosphere of {len(V)} vertices, {len(samples)} samples, {cores} processors; load {os.getloadavg()}",
+          flush=True)
+    expected = meshdist.distance_matrix(V, F, samples)
     layouts = ["tasks", "team"] if args.layout == "both" else [args.layout]
     for layout in layouts:
         for workers in args.workers:
+            # The one-process call just before, so both see the same load of a shared machine.
+            single, _ = timed(lambda: meshdist.distance_matrix(V, F, samples))
             (cold, warm), blocks = run_matrix(V, F, samples, workers, cores, layout, expected)
             print(f"{layout:5} {workers} worker(s) x {cores // workers} processors, {blocks} blocks: "
-                  f"{cold:.2f} s fresh ({100 * (cold / single - 1):+.1f}%), {warm:.2f} s warm "
-                  f"({100 * (warm / single - 1):+.1f}%); load {os.getloadavg()[0]:.1f}")
+                  f"one process {single:.2f} s; cluster {cold:.2f} s fresh ({100 * (cold / single - 1):+.1f}%), "
+                  f"{warm:.2f} s warm ({100 * (warm / single - 1):+.1f}%); load {os.getloadavg()[0]:.1f}",
+                  flush=True)
 
     seconds, cost = task_cost(2, cores, args.tasks, args.samples)
     print(f"fixed cost per task ({args.tasks} one-source blocks of {args.samples} columns, 2 workers): "

@@ -144,19 +144,17 @@ def _task_threads(threads: Optional[int]) -> int:
 
 # -------------------------------------------------------- worker-side cache
 
-@dataclasses.dataclass(frozen=True)
+@dataclasses.dataclass(frozen=True, eq=False)
 class _MeshArrays:
-    """The value of the one key every block of a matrix depends on."""
+    """The value of the one key every block of a matrix depends on: a datum
+    of the graph, not a task, so Dask ships its arrays as buffers and the
+    scheduler can still hand it to a new worker when its holder dies."""
     token: str
     V: np.ndarray
     F: np.ndarray
 
     def __repr__(self) -> str:  # keeps the arrays out of Dask's logs
         return f"_MeshArrays({self.token}, {len(self.V)} vertices, {len(self.F)} faces)"
-
-
-def _mesh_arrays(token: str, V: np.ndarray, F: np.ndarray) -> _MeshArrays:
-    return _MeshArrays(token, V, F)
 
 
 def _mesh_bytes(mesh, vertex_count: int) -> int:
@@ -345,7 +343,7 @@ def distance_matrix(V, F, samples, targets=None, chunk: Optional[int] = None,
     mesh_key = "meshdist-mesh-" + token
     name = "meshdist-distances-" + tokenize(token, samples, targets, chunk, threads)
     targets_key = "meshdist-targets-" + tokenize(targets)
-    graph = {mesh_key: (_mesh_arrays, token, V, F), targets_key: targets}
+    graph = {mesh_key: _MeshArrays(token, V, F), targets_key: targets}
     rows = []
     for block, start in enumerate(range(0, len(samples), chunk)):
         sources = samples[start:start + chunk]
@@ -477,7 +475,8 @@ def map_meshes(paths: Iterable[str], k: int, out_dir: str, client=None,
 
     client = _resolve_client(client)
     if client is None:
-        outcomes = (_map_one(source, k, result, threads) for source, result in todo)
+        here = len(os.sched_getaffinity(0)) if threads is None else threads
+        outcomes = (_map_one(source, k, result, here) for source, result in todo)
         for outcome in outcomes:
             _record(summary, outcome)
         return summary

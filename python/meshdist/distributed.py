@@ -11,10 +11,10 @@ worker builds the mesh from them once and keeps it in a cache of its own
 process that built it: a worker that dies takes its copy along, and the
 scheduler recomputes the key of the arrays elsewhere if it was the only holder.
 
-Threads: a block marches on ``cores // worker threads`` threads (one thread on
-a worker that runs one task per core, all cores on a worker started with
-``--nthreads 1``), or on the ``cores`` resource the task holds, so a worker
-never runs more threads than it has cores.
+Threads: a block marches on one thread (a worker runs one block per worker
+thread), or on the ``cores`` resource its task holds (a worker started with
+``--resources cores=n`` runs one such task at a time on n threads), so a
+worker never runs more threads than it was given.
 """
 
 from __future__ import annotations
@@ -127,19 +127,21 @@ def _worker():
 
 
 def _task_threads(threads: Optional[int]) -> int:
-    """Threads one task marches on: never more than the worker's share of cores."""
+    """Threads one task marches on: the ``cores`` resource it holds, else one.
+
+    A worker knows neither how many other workers share its machine nor what
+    else runs there, so only a task that claimed cores through the scheduler
+    gets a team; everything else runs one march at a time per worker thread.
+    """
     if threads is not None:
         return threads
     worker = _worker()
     if worker is None:
-        # Dask's local schedulers run one task per core.
         return 1
     key = getattr(distributed.worker.thread_state, "key", None)
     task = worker.state.tasks.get(key) if key is not None else None
     cores = (task.resource_restrictions or {}).get("cores") if task is not None else None
-    if cores:
-        return max(1, int(cores))
-    return max(1, len(os.sched_getaffinity(0)) // max(1, worker.state.nthreads))
+    return max(1, int(cores)) if cores else 1
 
 
 # -------------------------------------------------------- worker-side cache
@@ -313,11 +315,14 @@ def distance_matrix(V, F, samples, targets=None, chunk: Optional[int] = None,
     V (n-by-3) and F (m-by-3, 0-based) enter the graph once as one key; each
     worker builds the mesh once (see ``release_meshes``).  ``chunk`` is the
     number of sources per block; by default about 16 blocks per worker
-    thread of ``client`` (or of this machine), at most 64 rows.  ``threads``
-    fixes the threads per block; by default each block gets its worker's
-    share of the cores.  Nothing runs until the result is computed, e.g.
-    ``client.compute(D.min(axis=0))`` or ``D.to_zarr(path)``; a bad mesh is
-    reported then.
+    thread of ``client`` (default: the current client, else this machine's
+    processors), at most 64 rows.  ``threads`` fixes the threads per block;
+    by default one, or the ``cores`` resource the task holds (make the graph
+    under ``dask.annotate(resources={"cores": n})`` and compute it with
+    ``optimize_graph=False``, which keeps the annotation).  Nothing runs
+    until the result is computed, wherever it is computed
+    (``client.compute(D.min(axis=0))``, ``D.to_zarr(path)``, or
+    ``D.compute()`` with a default client); a bad mesh is reported then.
 
     Example::
 

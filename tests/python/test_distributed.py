@@ -92,6 +92,20 @@ def test_threads_per_block_leave_the_bits(client, threads):
     assert np.array_equal(bits(got), bits(meshdist.distance_matrix(V, F, samples)))
 
 
+def test_a_block_takes_a_team_only_for_the_cores_its_task_holds():
+    V, F = jittered_grid(24)
+    samples = np.arange(0, 576, 11)
+    with Cluster(workers=1, threads=2, resources={"cores": 2}) as client:
+        # Never threads of its own beyond one per worker thread, unless it holds cores.
+        assert client.submit(md._task_threads, None, pure=False).result(timeout=WAIT_S) == 1
+        held = client.submit(md._task_threads, None, resources={"cores": 2}, pure=False)
+        assert held.result(timeout=WAIT_S) == 2
+        with dask.annotate(resources={"cores": 2}):
+            D = md.distance_matrix(V, F, samples, chunk=8)
+        got = client.compute(D, optimize_graph=False).result(timeout=WAIT_S)
+    assert np.array_equal(bits(got), bits(meshdist.distance_matrix(V, F, samples)))
+
+
 BAD_ARGUMENTS = [
     ("sample outside the mesh", dict(samples=[0, 400]), ValueError, r"samples\[1\] = 400 names no vertex"),
     ("negative target", dict(samples=[0], targets=[3, -1]), ValueError, r"targets\[1\] = -1"),

@@ -423,7 +423,8 @@ def _map_one(source: str, k: int, result: str, threads: Optional[int]) -> dict:
         # The stamp before reading: a file changed meanwhile is redone next time.
         size, mtime = _source_stamp(source)
         V, F = meshdist.read_mesh(source)
-        samples = np.asarray(meshdist.farthest_point_samples(V, F, k))
+        # One map at a time: the calling thread, no team.
+        samples = np.asarray(meshdist.farthest_point_samples(V, F, k, threads=1))
         with meshdist.Mesh(V, F) as mesh:
             matrix = mesh.distances(samples, targets=samples, threads=_task_threads(threads))
         _write_atomically(result, samples=samples, matrix=matrix, source_path=np.array(source),

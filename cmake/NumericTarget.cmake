@@ -32,30 +32,36 @@ function(numeric_target_options target)
 endfunction()
 
 # add_kernel_units(<list> <source> <set> [<source> <set> ...]): names each
-# source a kernel unit compiled for the instruction set <set>, with that
-# set's flags from cmake/numeric_flags.txt ("baseline": none), in every
-# target of the calling directory, and appends the sources to <list>.
+# source a kernel unit for the instruction set <set> (a key of
+# cmake/numeric_flags.txt, or "baseline" for none) and appends it to <list>.
 function(add_kernel_units list)
   set(units ${${list}})
   set(pairs ${ARGN})
   while(pairs)
     list(POP_FRONT pairs source set)
-    if(NOT set)
-      message(FATAL_ERROR "add_kernel_units: no instruction set for ${source}")
+    if(NOT set STREQUAL "baseline" AND NOT NUMERIC_FLAGS_${set})
+      message(FATAL_ERROR "add_kernel_units: ${source}: cmake/numeric_flags.txt has no '${set}:' line")
     endif()
-    if(NOT set STREQUAL "baseline")
-      if(NOT NUMERIC_FLAGS_${set})
-        message(FATAL_ERROR "add_kernel_units: cmake/numeric_flags.txt has no '${set}:' line")
-      endif()
-      set_source_files_properties(${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-        PROPERTIES COMPILE_OPTIONS "${NUMERIC_FLAGS_${set}}")
-    endif()
+    set_source_files_properties(${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES KERNEL_UNIT_SET ${set})
     list(APPEND units ${source})
   endwhile()
   set(${list} ${units} PARENT_SCOPE)
 endfunction()
 
 set(THREAD_SANITIZER_OPTIONS -fsanitize=thread -fno-omit-frame-pointer)
+
+# Instruction-set flags of the kernel units among the given sources: those
+# add_kernel_units named (in this directory) get their set's flags.
+function(numeric_variant_source_options)
+  foreach(source ${ARGN})
+    get_source_file_property(set ${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} KERNEL_UNIT_SET)
+    if(set AND NOT set STREQUAL "baseline")
+      set_source_files_properties(${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES COMPILE_OPTIONS "${NUMERIC_FLAGS_${set}}")
+    endif()
+  endforeach()
+endfunction()
 
 # One static copy of a core library: the numeric flags plus OPTIONS (compiled
 # and linked), DEFINITIONS seen by the copy and by whatever links it, the
@@ -94,6 +100,7 @@ function(add_numeric_library name)
   if(NOT ARG_INCLUDE)
     set(ARG_INCLUDE ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
+  numeric_variant_source_options(${ARG_SOURCES})
   set(common SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} INCLUDE ${ARG_INCLUDE} TEST_INCLUDE ${ARG_TEST_INCLUDE})
   add_numeric_library_copy(${name} ${common})
   set(test_copy ${common} TEST_INCLUDE_PUBLIC DEFINITIONS ${ARG_TEST_DEFINITIONS})

@@ -134,7 +134,7 @@ def _peak_child():
     V, F = icosphere(7)
     mesh = meshdist.Mesh(V, F.astype(np.int32))
     n = mesh.vertex_count
-    K, T, threads = 64, 64, int(sys.argv[-1])
+    K, T, threads = 1000, 64, int(sys.argv[-1])
     sources = np.arange(K) * (n // K)
     targets = np.arange(T) * (n // T) + 1
     del V, F
@@ -158,7 +158,7 @@ def _peak_child():
 
 
 def bench_memory():
-    print("memory: mesh.distances(64 sources, targets=64 vertices) on the 160k icosphere")
+    print("memory: mesh.distances(1000 sources, targets=64 vertices) on the 160k icosphere")
     for threads in (1, len(os.sched_getaffinity(0))):
         subprocess.run([sys.executable, __file__, "--peak-child", str(threads)], check=True)
 

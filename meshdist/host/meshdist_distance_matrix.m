@@ -12,6 +12,8 @@ function D = meshdist_distance_matrix (F, varargin)
   % is row samples of the map from samples(k), exactly as
   %   meshdist ('march', h, samples, 'Targets', samples)
   % gives it, without ever holding a V-row map.
+  % (Python's meshdist.distance_matrix gives the transpose, D[k, i] from
+  % samples[k] to samples[i]: there each map is a row, contiguous in C order.)
   %
   % First-order fast marching is not symmetric: D(i, k) and D(k, i) differ
   % slightly (by the scheme's error, which shrinks with the edge length).

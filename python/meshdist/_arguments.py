@@ -103,7 +103,8 @@ def vertex_indices(value, vertex_count: int, caller: str, name: str, scalar_allo
     if indices.ndim > 1:
         raise ValueError(f"{caller}: {name} must be one integer or a vector of vertex indices, "
                          f"not {describe(indices)}")
-    indices = indices.reshape(-1)
+    if indices.ndim != 1:
+        indices = indices.reshape(-1)
     if indices.size > INDEX_LIMIT:
         raise ValueError(f"{caller}: {name} has {indices.size} values, more than {INDEX_LIMIT}")
     outside = (indices < 0) | (indices >= vertex_count)

@@ -357,6 +357,15 @@ TEST(ColslopeEntry, ExplicitThreadCountsGiveTheBitsOfTheDefaultTeam) {
   omp_set_num_threads(allThreads);
 }
 
+// Empty problems need no residual (and no weights without columns): the
+// entry runs on without that scratch.
+TEST(ColslopeEntry, EmptyProblemsNeedNoScratch) {
+  std::vector<double> c(25, 1.0), a(30, 1.0), b(30, 1.0), s(25, UNWRITTEN);
+  EXPECT_EQ(computeColslope(c.data(), a.data(), b.data(), 5, 0, s.data()), Status::OK);
+  EXPECT_EQ(s, std::vector<double>(25, 0.0));
+  EXPECT_EQ(computeColslope(nullptr, a.data(), b.data(), 0, 6, nullptr), Status::OK);
+}
+
 // Scratch beyond any address space: the entry says which, before it reads
 // or writes anything (the arrays here are far too small for these sizes).
 TEST(ColslopeEntry, ScratchThatCannotBeObtainedIsReportedAndNothingWritten) {

@@ -136,3 +136,42 @@ def test_the_gil_is_released_while_the_core_computes():
     worker.join()
     # With the GIL held for the whole call this loop would barely run.
     assert spins > 10000
+
+
+def test_arrays_of_the_cores_dtypes_are_passed_on_uncopied(grid):
+    from meshdist import _arguments
+    V, F = grid
+    faces = F.astype(np.int32)
+    wide = np.zeros((len(V), 5))
+    for vertices in (V, np.asfortranarray(V), wide[:, 1:4], V[::-1]):
+        assert _arguments.vertex_array(vertices, "Mesh") is vertices
+    for indices in (faces, np.asfortranarray(faces), faces[::2]):
+        assert _arguments.face_array(indices, len(V), "Mesh") is indices
+    sources = np.arange(5, dtype=np.int32)
+    assert _arguments.vertex_indices(sources, len(V), "distances", "sources")[0] is sources
+    # Copied once where the core cannot read the layout or the dtype.
+    assert _arguments.vertex_array(V.astype(np.float32), "Mesh").dtype == np.float64
+    assert _arguments.vertex_array(V.astype(">f8"), "Mesh").dtype.isnative
+
+
+def test_close_while_another_thread_marches_waits_for_that_march():
+    import time
+    V, F = grid_mesh(120, 120, jitter=0.3)
+    expected = meshdist.Mesh(V, F).distances(range(12), threads=1)
+    closed_during_a_march = 0
+    with concurrent.futures.ThreadPoolExecutor(1) as pool:
+        for _ in range(10):
+            mesh = meshdist.Mesh(V, F)
+            running = pool.submit(mesh.distances, range(12), None, 1)
+            while not running.running():
+                pass
+            time.sleep(0.005)
+            mesh.close()
+            during = not running.done()
+            try:
+                assert np.array_equal(running.result(), expected)
+                closed_during_a_march += during
+            except ValueError as error:  # closed before that march began: refused
+                assert "closed" in str(error)
+            assert mesh.closed
+    assert closed_during_a_march > 0

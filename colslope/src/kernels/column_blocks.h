@@ -33,7 +33,24 @@ void multiplyColumnBlock(const Pass& pass, double* panels, int64_t r0, int64_t r
       int64_t rowStarts[ROW_GROUP_TILES];
       int keepFroms[ROW_GROUP_TILES];
       const int groupTiles = rowTileStarts(g0, g1, ROWS, r1, rowStarts, keepFroms);
-      packStreamed<RV>(xPanels, pass.x, m, d0, count, g0, g1, rowStarts, groupTiles);
+      // The group's streamed panels. (As a function of its own in packing.h
+      // this copy makes GCC allocate the block loop's registers otherwise,
+      // and the loop runs a few percent more instructions.)
+      for (int64_t d = 0; d < count; ++d) {
+        const double* xCol = pass.x + m * (d0 + d);
+        // Every column is a new page, which the hardware prefetcher does not
+        // follow; ask for the group's part of a later column ahead of time.
+        if (d + PREFETCH_DISTANCE < count)
+          for (int64_t j = g0; j < g1; j += CACHE_LINE_DOUBLES)
+            prefetchLine(xCol + m * PREFETCH_DISTANCE + j);
+        for (int t = 0; t < groupTiles; ++t) {
+          double* panelRow = xPanels + (t * DEPTH_BLOCK + d) * ROWS;
+          UNROLL_FULLY
+          for (int v = 0; v < RV; ++v)
+            vectorStore(panelRow + v * VECTOR_WIDTH,
+                        vectorLoad(xCol + rowStarts[t] + v * VECTOR_WIDTH));
+        }
+      }
       // One tile's broadcast panel stays in the first-level cache while the
       // group's streamed panels pass it from the second.
       for (int64_t ct = 0; ct < tileCount; ++ct) {

@@ -3,8 +3,9 @@
 // pass_operands.h (see kernel_unit.h).
 //
 // The broadcast operand Y is packed per column tile, TILE_WIDTH values per
-// term; the streamed operand X per row tile, `rows` values per term (rows =
-// RV*VECTOR_WIDTH). The copies move values unchanged, except that the
+// term; the streamed operand X per row tile, RV*VECTOR_WIDTH values per term,
+// from the row starts below (the copy itself runs inside the block loop of
+// column_blocks.h). The copies move values unchanged, except that the
 // gradient's t(k,l) = A(k,l)*w(l) is formed here, rounded once, as the sum
 // would form it.
 
@@ -39,28 +40,4 @@ inline int rowTileStarts(int64_t g0, int64_t g1, int64_t tile, int64_t rows, int
     keepFroms[t] = static_cast<int>(first - starts[t]);
   }
   return tiles;
-}
-
-// Rows [g0, g1) of X, terms [d0, d0 + count), into the panels of the
-// group's `groupTiles` row tiles (starting at rowStarts), one after another
-// DEPTH_BLOCK terms apart. The copy reads one run of each column of X.
-template <int RV>
-void packStreamed(double* xPanels, const double* x, int64_t m, int64_t d0, int64_t count,
-                  int64_t g0, int64_t g1, const int64_t* rowStarts, int groupTiles) {
-  constexpr int ROWS = RV * VECTOR_WIDTH;
-  for (int64_t d = 0; d < count; ++d) {
-    const double* xCol = x + m * (d0 + d);
-    // Every column is a new page, which the hardware prefetcher does not
-    // follow; ask for the group's part of a later column ahead of time.
-    if (d + PREFETCH_DISTANCE < count)
-      for (int64_t j = g0; j < g1; j += CACHE_LINE_DOUBLES)
-        prefetchLine(xCol + m * PREFETCH_DISTANCE + j);
-    for (int t = 0; t < groupTiles; ++t) {
-      double* panelRow = xPanels + (t * DEPTH_BLOCK + d) * ROWS;
-      UNROLL_FULLY
-      for (int v = 0; v < RV; ++v)
-        vectorStore(panelRow + v * VECTOR_WIDTH,
-                    vectorLoad(xCol + rowStarts[t] + v * VECTOR_WIDTH));
-    }
-  }
 }

@@ -70,10 +70,7 @@ TEST(AngleRecords, FaceWhoseFirstIndexEqualsTheFaceCountIsKept) {
   const MeshLists built = buildLists(mesh);
   EXPECT_EQ(built.triangles(2), (std::vector<int32_t>{1}));
   EXPECT_EQ(built.angles(2).size(), 1u);
-  Owned<Mesh> builtMesh = buildTestMesh(mesh);
-  ASSERT_TRUE(builtMesh);
-  std::vector<double> d = marchFrom(builtMesh.get(), 0);
-  EXPECT_NEAR(d[2], 1.0 + std::sqrt(0.5), 1e-15);  // two-point update across the face
+  // Its march: worked_examples_test.cpp.
 }
 
 // A closed fan of n faces around vertex 0: more than the 32 faces a vertex

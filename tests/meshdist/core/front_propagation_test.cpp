@@ -10,15 +10,6 @@
 
 namespace {
 
-TEST(FrontPropagation, EquilateralFaceUsesTheTwoPointUpdate) {
-  TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(0.75), 0}}, {{0, 1, 2}});
-  Owned<Mesh> held = buildTestMesh(source);
-  ASSERT_NE(held.get(), nullptr);
-  std::vector<double> d = marchValues(held.get(), {0.0, 0.0, INFINITY});
-  EXPECT_NEAR(d[2], std::sqrt(3.0) / 2.0, 1e-15);
-  EXPECT_EQ(d[0], 0.0);
-  EXPECT_EQ(d[1], 0.0);
-}
 
 TEST(FrontPropagation, RightAngledFaceFollowsTheEventsStepByStep) {
   // C = 0, A = 1, B = 2; A seeded 0, B seeded 0.5, C far.
@@ -51,30 +42,8 @@ TEST(FrontPropagation, RightAngledFaceFollowsTheEventsStepByStep) {
   EXPECT_EQ(work->distance[0], (1.0 + std::sqrt(7.0)) / 4.0);
 }
 
-AngleCoefficients coefficientsOf(double cosine, double lengthA, double lengthB) {
-  return angleShapeCoefficients(AngleShape{cosine, lengthA, lengthB});
-}
 
-TEST(FrontPropagation, TwoPointUpdateAdmitsOnlyFrontsFromInsideTheAngle) {
-  // Right angle, legs 1: TA = 0, TB = 1 passes the first test with equality.
-  EXPECT_EQ(twoPointUpdate(coefficientsOf(0.0, 1.0, 1.0), 0.0, 1.0), 1.0);
-  // lengthA 1, lengthB 2, cosine 0.5.
-  const AngleCoefficients skew = coefficientsOf(0.5, 1.0, 2.0);
-  EXPECT_EQ(twoPointUpdate(skew, 0.0, 0.5), FAR_DISTANCE);
-  EXPECT_NEAR(twoPointUpdate(skew, 1.0, 0.0), 1.0 + std::sqrt(2.0 / 3.0), 1e-15);
-  // Not-a-number coefficients (a face with coincident corners) never give a value.
-  const AngleCoefficients degenerate = coefficientsOf(NAN, 0.0, 1.0);
-  EXPECT_EQ(twoPointUpdate(degenerate, 0.0, 0.5), FAR_DISTANCE);
-}
 
-TEST(FrontPropagation, SkewRecordRejectsTheUpdateAndKeepsTheEdgeValue) {
-  // Vertex 0 with vertexA = 1 at distance 1 and vertexB = 2 at distance 2, angle 60 degrees.
-  TestMesh source =
-      meshFromLists({{0, 0, 0}, {1, 0, 0}, {2 * 0.5, 2 * std::sqrt(0.75), 0}}, {{0, 1, 2}});
-  Owned<Mesh> held = buildTestMesh(source);
-  std::vector<double> d = marchValues(held.get(), {INFINITY, 0.0, 0.5});
-  EXPECT_EQ(d[0], 1.0);
-}
 
 TEST(FrontPropagation, FarValuesAndUnconnectedVerticesStayFar) {
   TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}});
@@ -89,23 +58,7 @@ TEST(FrontPropagation, FarValuesAndUnconnectedVerticesStayFar) {
   EXPECT_EQ(work.heap.positions[3], HEAP_NEVER_PUSHED);
 }
 
-TEST(FrontPropagation, SeededVertexIsOnlyAnUpperBound) {
-  TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
-  Owned<Mesh> held = buildTestMesh(source);
-  std::vector<double> d = marchValues(held.get(), {0.0, 5.0, INFINITY});
-  EXPECT_EQ(d[1], 1.0);
-  EXPECT_EQ(d[2], 1.0);
-}
 
-TEST(FrontPropagation, MeshWithoutFacesReachesOnlyItsSeeds) {
-  TestMesh source = meshFromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
-  Owned<Mesh> held = buildTestMesh(source);
-  ASSERT_NE(held.get(), nullptr);
-  std::vector<double> d = marchValues(held.get(), {INFINITY, 0.25, INFINITY});
-  EXPECT_EQ(d[0], FAR_DISTANCE);
-  EXPECT_EQ(d[1], 0.25);
-  EXPECT_EQ(d[2], FAR_DISTANCE);
-}
 
 TEST(FrontPropagation, ValuesBelowTheSentinelAndNotANumberStayInTheHeap) {
   TestMesh source = makeJitteredGrid(6, 0.3, 5);
@@ -137,21 +90,6 @@ TEST(FrontPropagation, SeparateWorkingStatesGiveTheSameBits) {
   for (int32_t v = 0; v < held->vertexCount; ++v) EXPECT_EQ(own[v], second.distance[v]) << v;
 }
 
-TEST(FrontPropagationEdges, LoneObtuseTriangleStillCarriesTheFrontAlongItsEdges) {
-  // The corner at O is obtuse and nothing lies across its opposite edge, so
-  // O has no record at all; its edges still reach it.
-  TestMesh source = meshFromLists({{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}}, {{0, 1, 2}});
-  const MeshLists built = buildLists(source);
-  ASSERT_TRUE(built.angles(0).empty());
-  Owned<Mesh> held = buildTestMesh(source);
-  std::vector<double> fromA0 = marchFrom(held.get(), 1);
-  EXPECT_EQ(fromA0[0], vertexDistance(&built.geometry, 1, 0));
-  std::vector<double> fromB0 = marchFrom(held.get(), 2);
-  EXPECT_EQ(fromB0[0], 2.0);
-  std::vector<double> both = marchValues(held.get(), {INFINITY, 1.0, 0.0});
-  EXPECT_EQ(both[0], 2.0);
-  EXPECT_EQ(both[1], 1.0);
-}
 
 TEST(FrontPropagationEdges, VertexEnteredOnlyByTheUnfoldingGetsNoEdge) {
   // O's record list is full, so its split at S stores no record, but O is

@@ -21,6 +21,8 @@ void expectRecord(const AngleSides& r, double cosine, int32_t a, int32_t b, doub
   EXPECT_NEAR(r.shape.lengthB, lengthB, 1e-15);
 }
 
+// The records of the worked walks: worked_examples_test.cpp, through the core
+// and the reference.
 TEST(ObtuseUnfolding, OneStepInAFlatFan) {
   TestMesh mesh = meshFromLists({O, A0, B0, {0.6, 2, 0}}, {{0, 1, 2}, {1, 3, 2}});
   const MeshLists built = buildLists(mesh);
@@ -35,39 +37,8 @@ TEST(ObtuseUnfolding, OneStepInAFlatFan) {
   EXPECT_EQ(built.neighbours(0), (std::vector<int32_t>{1, 2}));
 }
 
-TEST(ObtuseUnfolding, TwoStepsUseTheLaterVertex) {
-  TestMesh mesh =
-      meshFromLists({O, A0, B0, {2.5, 1, 0}, {1, 3, 0}}, {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}});
-  const MeshLists built = buildLists(mesh);
-  std::vector<AngleSides> angles = built.angles(0);
-  ASSERT_EQ(angles.size(), 2u);
-  expectRecord(angles[0], 1.0 / std::sqrt(2.0), 1, 4, std::sqrt(1.25), std::sqrt(10.0));
-  expectRecord(angles[1], 1.0 / std::sqrt(10.0), 4, 2, std::sqrt(10.0), 2.0);
-  EXPECT_EQ(built.neighbours(4).front(), 0);
-}
 
-TEST(ObtuseUnfoldingWalk, BentSurfaceStoresThePlaneDistance) {
-  TestMesh mesh = meshFromLists({O, A0, B0, {0.6, 1.5, 1.0}}, {{0, 1, 2}, {1, 3, 2}});
-  const MeshLists built = buildLists(mesh);
-  std::vector<AngleSides> angles = built.angles(0);
-  ASSERT_EQ(angles.size(), 2u);
-  EXPECT_EQ(angles[0].vertexB, 3);
-  EXPECT_NEAR(angles[0].shape.lengthB, 2.07, 0.01);
-  EXPECT_EQ(angles[0].shape.lengthB, angles[1].shape.lengthA);
-  EXPECT_NEAR(vertexDistance(&built.geometry, 0, 3), 1.9, 1e-12);
-}
 
-TEST(ObtuseUnfoldingWalk, BoundaryEndsTheWalkWithoutRecords) {
-  // No face across the opposite edge.
-  TestMesh lone = meshFromLists({O, A0, B0}, {{0, 1, 2}});
-  const MeshLists built = buildLists(lone);
-  EXPECT_TRUE(built.angles(0).empty());
-  EXPECT_EQ(built.neighbours(0), (std::vector<int32_t>{1, 2}));
-  // A later edge on the boundary: S1 replaces B0, nothing lies across A0-S1.
-  TestMesh later = meshFromLists({O, A0, B0, {2.5, 1, 0}}, {{0, 1, 2}, {1, 3, 2}});
-  const MeshLists builtLater = buildLists(later);
-  EXPECT_TRUE(builtLater.angles(0).empty());
-}
 
 TEST(ObtuseUnfoldingWalk, FaceAcrossIsTheLowestNumberedOtherFace) {
   // Edge A0-B0 carries three faces: the walk enters face 1, not face 2.

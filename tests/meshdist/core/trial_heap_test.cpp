@@ -41,40 +41,19 @@ TEST(TrialHeap, PushIntoEmptyHeapAndPopTheOnlyEntry) {
   EXPECT_EQ(held.positions[0], HEAP_NEVER_PUSHED);
 }
 
-TEST(TrialHeap, EqualKeysKeepTheirPlaces) {
-  TrialHeap held = emptyHeap(4);
-  TrialHeap& heap = held;
-  // A pushed entry stays below a parent with the same key.
+// The tie rules of pushes and pops: worked_examples_test.cpp, through the
+// core's heap and the reference's.
+TEST(TrialHeap, DecreasedEntryStaysBelowAnEqualParent) {
+  TrialHeap heap = emptyHeap(3);
   heapPush(&heap, 1.0, 0);
   heapPush(&heap, 1.0, 1);
-  EXPECT_EQ(heap.entries[1].vertex, 0);
-  EXPECT_EQ(heap.entries[2].vertex, 1);
-  // A decreased entry stays below a parent with the same key.
   heapPush(&heap, 3.0, 2);
   heap.entries[3].key = 1.0;
   heapSiftUp(&heap, 3);
   EXPECT_EQ(heap.entries[3].vertex, 2);
-  // A sifted-down entry stops above a child with an equal key.
-  heapPush(&heap, 1.0, 3);  // slot 4
-  heapPop(&heap);           // vertex 3 moves to slot 1 and stays there
   expectConsistent(heap);
-  EXPECT_EQ(heap.entries[1].vertex, 3);
-  EXPECT_EQ(heap.positions[0], HEAP_REMOVED);
 }
 
-TEST(TrialHeap, LeftChildIsPromotedBetweenEqualChildren) {
-  TrialHeap held = emptyHeap(4);
-  TrialHeap& heap = held;
-  heapPush(&heap, 0.0, 0);
-  heapPush(&heap, 1.0, 1);
-  heapPush(&heap, 1.0, 2);
-  heapPush(&heap, 5.0, 3);
-  heapPop(&heap);
-  expectConsistent(heap);
-  EXPECT_EQ(heap.entries[1].vertex, 1);
-  EXPECT_EQ(heap.entries[2].vertex, 3);
-  EXPECT_EQ(heap.entries[3].vertex, 2);
-}
 
 TEST(TrialHeap, DrainYieldsNonDecreasingKeys) {
   const int32_t n = 200;

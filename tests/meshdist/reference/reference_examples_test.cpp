@@ -1,7 +1,8 @@
-// The reference implementation against the worked examples of the method:
-// coefficients, single-face marches, the two-point upwind tests, the
-// unfolding walks and the heap's tie rules. The comparison with the
-// production core is only as good as these.
+// The reference implementation on its own: records, the order of a march's
+// events, the list limits and options of the unfolding, the heap's drain.
+// The worked examples it shares with the core run through both
+// (worked_examples_test.cpp); the comparison with the production core is
+// only as good as these.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,15 +46,6 @@ void buildMesh(reference::Mesh* mesh, const std::vector<Point>& points, const st
                        static_cast<int32_t>(f), options);
 }
 
-Angle coefficientsOf(double cosine, double lengthA, double lengthB) {
-  Angle angle;
-  angle.cosine = cosine;
-  angle.lengthA = lengthA;
-  angle.lengthB = lengthB;
-  reference::computeAngleCoefficients(&angle);
-  return angle;
-}
-
 TEST(ReferenceCoefficients, CornerRecordsFollowTheCyclicOrderOfTheFace) {
   reference::Mesh mesh;
   buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
@@ -80,14 +72,6 @@ TEST(ReferenceCoefficients, CoincidentCornersGiveNotANumberRecords) {
   }
 }
 
-TEST(ReferenceMarch, EquilateralFaceGivesHalfRootThree) {
-  reference::Mesh mesh;
-  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(3.0) / 2, 0}}, {{0, 1, 2}});
-  std::vector<double> d = reference::marchDistances(&mesh, {0, 0, FAR_DISTANCE});
-  EXPECT_NEAR(d[2], std::sqrt(3.0) / 2, 1e-15);
-  EXPECT_EQ(d[0], 0);
-  EXPECT_EQ(d[1], 0);
-}
 
 TEST(ReferenceMarch, RightAngledFaceOrderOfEvents) {
   // C = 0, A = 1, B = 2; A seeded with 0, B with 0.5, C far.
@@ -109,122 +93,14 @@ TEST(ReferenceMarch, RightAngledFaceOrderOfEvents) {
   }
 }
 
-TEST(ReferenceMarch, TwoPointUpwindTests) {
-  reference::Mesh mesh;
-  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
-  struct Case {
-    double cosine, lengthA, lengthB, ta, tb, expected;
-  };
-  const Case cases[] = {
-      {0.0, 1, 1, 0, 1, 1.0},                                  // first test holds with equality
-      {0.5, 1, 2, 0, 0.5, FAR_DISTANCE},                       // front from outside the angle
-      {0.5, 1, 2, 1, 0, 1 + std::sqrt(2.0 / 3.0)},             // admitted
-  };
-  for (const Case& c : cases) {
-    Angle r = coefficientsOf(c.cosine, c.lengthA, c.lengthB);
-    r.vertexA = 1;
-    r.vertexB = 2;
-    mesh.vertexArray[1].distance = c.ta;
-    mesh.vertexArray[2].distance = c.tb;
-    double candidate = reference::twoPointUpdate(mesh, r);
-    if (c.expected == FAR_DISTANCE)
-      EXPECT_EQ(candidate, FAR_DISTANCE);
-    else
-      EXPECT_NEAR(candidate, c.expected, 1e-15);
-  }
-}
 
-TEST(ReferenceMarch, FarNeighbourWithoutAnyPathIsAcceptedFar) {
-  // Vertex 3 is named by no face: it stays far; the face's corners are reached.
-  reference::Mesh mesh;
-  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}});
-  std::vector<double> d = reference::marchDistances(&mesh, {0, FAR_DISTANCE, FAR_DISTANCE, FAR_DISTANCE});
-  EXPECT_EQ(d[1], 1.0);
-  EXPECT_EQ(d[2], 1.0);
-  EXPECT_EQ(d[3], FAR_DISTANCE);
-}
 
-TEST(ReferenceMarch, LoneObtuseCornerIsReachedAlongItsEdges) {
-  // The obtuse corner at 0 has no record (its unfolding runs off the mesh);
-  // it is still reached through the edges 0-1 and 0-2.
-  reference::Mesh mesh;
-  buildMesh(&mesh, {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}}, {{0, 1, 2}});
-  EXPECT_TRUE(mesh.vertexArray[0].angles.empty());
-  std::vector<double> d = reference::marchDistances(&mesh, {FAR_DISTANCE, 0, FAR_DISTANCE});
-  EXPECT_EQ(d[0], std::sqrt(1.25));
-  d = reference::marchDistances(&mesh, {FAR_DISTANCE, FAR_DISTANCE, 0});
-  EXPECT_EQ(d[0], 2.0);
-}
 
-TEST(ReferenceMarch, NoFacesLeavesAllButTheSeedsFar) {
-  reference::Mesh mesh;
-  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
-  std::vector<double> d = reference::marchDistances(&mesh, {FAR_DISTANCE, 0.25, FAR_DISTANCE});
-  EXPECT_EQ(d, (std::vector<double>{FAR_DISTANCE, 0.25, FAR_DISTANCE}));
-}
 
-TEST(ReferenceMarch, FaceWhoseFirstIndexEqualsFaceCountTakesPart) {
-  // One face (1, 2, 0): its first index equals the face count.
-  reference::Mesh mesh;
-  buildMesh(&mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 0}});
-  std::vector<double> d = reference::marchDistances(&mesh, {0, FAR_DISTANCE, FAR_DISTANCE});
-  EXPECT_EQ(d[1], 1.0);
-  EXPECT_EQ(d[2], 1.0);
-}
 
-// Flat fan around O = 0 with A0 = 1, B0 = 2; extra vertices follow.
-struct UnfoldingCase {
-  const char* name;
-  std::vector<Point> points;
-  std::vector<Face> faces;
-  int32_t split;
-  double firstCosine, secondCosine, sharedLength;
-};
 
-TEST(ReferenceUnfolding, WorkedWalksGiveTheirRecords) {
-  const Point o{0, 0, 0}, a0{-0.5, 1, 0}, b0{2, 0, 0};
-  const UnfoldingCase cases[] = {
-      {"one step", {o, a0, b0, {0.6, 2, 0}}, {{0, 1, 2}, {1, 3, 2}}, 3, 1.7 / std::sqrt(5.45),
-       0.6 / std::sqrt(4.36), std::sqrt(4.36)},
-      {"two steps", {o, a0, b0, {2.5, 1, 0}, {1, 3, 0}}, {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}}, 4, 1 / std::sqrt(2.0),
-       1 / std::sqrt(10.0), std::sqrt(10.0)},
-  };
-  for (const UnfoldingCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    reference::Mesh mesh;
-    buildMesh(&mesh, c.points, c.faces);
-    const std::vector<Angle>& records = mesh.vertexArray[0].angles;
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].vertexA, 1);
-    EXPECT_EQ(records[0].vertexB, c.split);
-    EXPECT_EQ(records[1].vertexA, c.split);
-    EXPECT_EQ(records[1].vertexB, 2);
-    EXPECT_NEAR(records[0].cosine, c.firstCosine, 1e-14);
-    EXPECT_NEAR(records[1].cosine, c.secondCosine, 1e-14);
-    EXPECT_EQ(records[0].lengthA, std::sqrt(1.25));
-    EXPECT_NEAR(records[0].lengthB, c.sharedLength, 1e-14);
-    EXPECT_EQ(records[0].lengthB, records[1].lengthA);
-    EXPECT_EQ(records[1].lengthB, 2.0);
-    const std::vector<int32_t>& nb = mesh.vertexArray[c.split].neighbours;
-    EXPECT_EQ(nb.front(), 0) << "the corner comes first in the split vertex's list";
-  }
-}
 
-TEST(ReferenceUnfolding, BentSurfaceStoresThePlaneLength) {
-  reference::Mesh mesh;
-  buildMesh(&mesh, {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}, {0.6, 1.5, 1.0}}, {{0, 1, 2}, {1, 3, 2}});
-  const std::vector<Angle>& records = mesh.vertexArray[0].angles;
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_NEAR(records[0].lengthB, 2.07, 0.01);
-  EXPECT_NEAR(reference::vertexDistance(mesh.vertexArray, 0, 3), 1.9, 1e-12);
-}
 
-TEST(ReferenceUnfolding, BoundaryEdgeGivesNoRecord) {
-  reference::Mesh mesh;
-  buildMesh(&mesh, {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}}, {{0, 1, 2}});
-  EXPECT_TRUE(mesh.vertexArray[0].angles.empty());
-  EXPECT_EQ(mesh.stats.endedAtBoundary, 1);
-}
 
 TEST(ReferenceUnfolding, ListLimitsOfTheUnfolding) {
   // Face 0 lies across the edge 1-2; faces 1.. repeat the obtuse corner at 0,
@@ -250,15 +126,6 @@ TEST(ReferenceUnfolding, ListLimitsOfTheUnfolding) {
   }
 }
 
-TEST(ReferenceUnfolding, StepLimitEndsAWalkWithNothingWritten) {
-  reference::BuildOptions options;
-  options.unfoldingStepLimit = 1;
-  reference::Mesh mesh;
-  buildMesh(&mesh, {{0, 0, 0}, {-0.5, 1, 0}, {2, 0, 0}, {2.5, 1, 0}, {1, 3, 0}}, {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}},
-            options);
-  EXPECT_TRUE(mesh.vertexArray[0].angles.empty());
-  EXPECT_EQ(mesh.stats.endedAtStepLimit, 1);
-}
 
 TEST(ReferenceUnfolding, SwitchedOffLeavesObtuseCornersWithoutRecords) {
   reference::BuildOptions options;
@@ -288,30 +155,6 @@ reference::TrialHeap makeHeap(int32_t vertexCount) {
   return heap;
 }
 
-TEST(ReferenceHeap, TiesKeepTheirPlaces) {
-  reference::TrialHeap heap = makeHeap(4);
-  reference::heapPush(&heap, 1.0, 0);
-  reference::heapPush(&heap, 1.0, 1);  // equal key: stays below its parent
-  reference::heapPush(&heap, 1.0, 2);
-  EXPECT_EQ(heap.entries[1].vertex, 0);
-  EXPECT_EQ(heap.positions[1], 2);
-  EXPECT_EQ(heap.positions[2], 3);
-  reference::heapPop(&heap);  // vertex 2 moves to slot 1 and stops above the equal child
-  EXPECT_EQ(heap.entries[1].vertex, 2);
-  EXPECT_EQ(heap.positions[0], 0);
-  expectHeapConsistent(heap);
-
-  reference::TrialHeap other = makeHeap(4);
-  reference::heapPush(&other, 0.0, 0);
-  reference::heapPush(&other, 2.0, 1);
-  reference::heapPush(&other, 2.0, 2);
-  reference::heapPush(&other, 3.0, 3);
-  reference::heapPop(&other);  // 3 moves down; of two equal children the left one rises
-  EXPECT_EQ(other.entries[1].vertex, 1);
-  EXPECT_EQ(other.entries[2].vertex, 3);
-  EXPECT_EQ(other.entries[3].vertex, 2);
-  expectHeapConsistent(other);
-}
 
 TEST(ReferenceHeap, DrainsInKeyOrderAndKeepsOddKeysOutOfSlotZero) {
   const double inf = std::numeric_limits<double>::infinity();

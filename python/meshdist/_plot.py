@@ -15,16 +15,118 @@ from . import _arguments as arguments
 from ._mesh import FAR_DISTANCE
 
 
-def _principal_frame(V: np.ndarray, side_vertex: Optional[int]):
-    """Screen x, screen y (up) and depth (toward the camera) of every vertex."""
+def _up_axis(V: np.ndarray, up) -> np.ndarray:
+    """The file's up direction: +Y, as scanned models come, unless the mesh is
+    taller along Z than along Y (then +Z); or the caller's axis or vector."""
+    if up is None:
+        extent = np.ptp(V, axis=0)
+        return np.array([0.0, 0.0, 1.0]) if extent[2] > extent[1] else np.array([0.0, 1.0, 0.0])
+    if isinstance(up, str):
+        text = up.strip().lower()
+        sign = -1.0 if text.startswith("-") else 1.0
+        axis = {"x": 0, "y": 1, "z": 2}.get(text.lstrip("+-"))
+        if axis is None:
+            raise ValueError(f"plot: up must be 'x', 'y', 'z' (with an optional sign) or a 3-vector, not {up!r}")
+        vector = np.zeros(3)
+        vector[axis] = sign
+        return vector
+    vector = np.asarray(up, dtype=np.float64).reshape(-1)
+    if vector.shape != (3,) or not np.all(np.isfinite(vector)) or not np.linalg.norm(vector) > 0:
+        raise ValueError("plot: up must be 'x', 'y', 'z' (with an optional sign) or a nonzero finite 3-vector")
+    return vector / np.linalg.norm(vector)
+
+
+def _seen_from(V: np.ndarray, F: np.ndarray, s: int, c: np.ndarray) -> bool:
+    """True when the ray from vertex s towards the viewer (direction c) meets
+    no face (Moller-Trumbore), the faces at s aside."""
+    extent = float(np.ptp(V, axis=0).max())
+    A = V[F[:, 0]]
+    e1 = V[F[:, 1]] - A
+    e2 = V[F[:, 2]] - A
+    o = V[s] + 1e-7 * extent * c
+    pv = np.cross(c, e2)
+    det = np.einsum("ij,ij->i", e1, pv)
+    with np.errstate(divide="ignore", invalid="ignore"):
+        tv = o - A
+        a = np.einsum("ij,ij->i", tv, pv) / det
+        qv = np.cross(tv, e1)
+        b = (qv @ c) / det
+        t = np.einsum("ij,ij->i", e2, qv) / det
+    hit = (np.abs(det) > 0) & (a >= 0) & (b >= 0) & (a + b <= 1) & (t > 1e-7 * extent) & ~np.any(F == s, axis=1)
+    return not bool(hit.any())
+
+
+def _upright_frame(V: np.ndarray, F: np.ndarray, normals: np.ndarray, source: Optional[int], up) -> np.ndarray:
+    """Screen x, screen y (up) and depth (toward the camera) of every vertex,
+    as the Octave helper places its camera: the file's up axis up, seen from
+    20 degrees above the horizon across the longest horizontal extent, turned
+    in steps of 15 degrees (then tipped, then from below) until the first
+    source faces the camera and nothing hides it; a flat mesh face on."""
+    up = _up_axis(V, up)
+    fronts = np.array([[0.0, 0.0, 1.0], [0.0, -1.0, 0.0], [1.0, 0.0, 0.0]])
+    front = next(f for f in fronts if abs(f @ up) < 0.9)
+    front = front - (front @ up) * up
+    front /= np.linalg.norm(front)
+    side = np.cross(up, front)
+
+    def around(az: float, el: float) -> np.ndarray:
+        a, e = np.radians(az), np.radians(el)
+        return np.cos(e) * (np.cos(a) * front + np.sin(a) * side) + np.sin(e) * up
+
     centre = V.mean(axis=0)
-    _, _, axes = np.linalg.svd(V - centre, full_matrices=False)
-    e1, e2 = axes[0], axes[1]
-    e3 = np.cross(e1, e2)
-    P = (V - centre) @ np.column_stack([e1, e2, e3])
-    # Seen from the side of the first source: the camera on its side of the middle plane.
-    side = -1.0 if side_vertex is not None and P[side_vertex, 2] < 0 else 1.0
-    return np.column_stack([side * P[:, 0], P[:, 1], side * P[:, 2]])
+    _, spread, axes = np.linalg.svd(V - centre, full_matrices=False)
+    thinnest = axes[-1]
+    flat = spread[-1] <= 1e-6 * max(spread[0], np.finfo(float).tiny)
+    if flat and abs(thinnest @ up) > 0.9:
+        az, el = 0.0, 90.0  # a level sheet: from above
+    elif flat:
+        az = float(np.degrees(np.arctan2(thinnest @ side, thinnest @ front)))
+        az += 180.0 if np.cos(np.radians(az)) < 0 else 0.0
+        el = 0.0
+    else:
+        H = np.column_stack([(V - centre) @ front, (V - centre) @ side])
+        values, vectors = np.linalg.eigh(np.cov(H.T))
+        longest = vectors[0, 1] * front + vectors[1, 1] * side
+        if values[0] > 0.9 * values[1]:
+            longest = side  # no longest direction: the front
+        across = np.cross(up, longest)
+        base = float(np.degrees(np.arctan2(across @ side, across @ front)))
+        bases = [base, base + 180.0]
+        if np.cos(np.radians(bases[1])) > np.cos(np.radians(bases[0])):
+            bases.reverse()  # the one nearer the front first
+        az, el = bases[0], 20.0
+        if source is not None:
+            az, el = _source_side_view(V, F, normals, source, bases, around, side, front, up)
+    towards = around(az, el)
+    if abs(towards @ up) > 1 - 1e-9:
+        a = np.radians(az)
+        screen_up = -np.sign(towards @ up) * (np.cos(a) * front + np.sin(a) * side)
+    else:
+        screen_up = up - (towards @ up) * towards
+    screen_up /= np.linalg.norm(screen_up)
+    right = np.cross(screen_up, towards)
+    P = V - centre
+    return np.column_stack([P @ right, P @ screen_up, P @ towards])
+
+
+def _source_side_view(V, F, normals, s, bases, around, side, front, up):
+    offsets = [0.0] + [sign * k for k in range(15, 181, 15) for sign in (1.0, -1.0)]
+    for need in (0.3, 0.0):
+        for tilt in (20.0, -20.0, 60.0, -60.0):
+            pair = list(bases)
+            if need > 0:
+                facing = [abs(normals[s] @ around(b, tilt)) for b in bases]
+                if facing[1] > facing[0]:
+                    pair.reverse()
+            for offset in offsets:
+                for a in pair:
+                    c = around(a + offset, tilt)
+                    if abs(normals[s] @ c) >= need and _seen_from(V, F, s, c):
+                        return a + offset, tilt
+    n = normals[s]
+    az = float(np.degrees(np.arctan2(n @ side, n @ front)))
+    el = float(np.clip(np.degrees(np.arcsin(np.clip(n @ up, -1.0, 1.0))), -60.0, 60.0))
+    return az, el
 
 
 def _vertex_normals(S: np.ndarray, F: np.ndarray) -> np.ndarray:
@@ -79,16 +181,18 @@ def _rasterise(S, F, u, reached, width, margin):
 
 def plot(V: np.ndarray, F: np.ndarray, u: np.ndarray, sources: Optional[Sequence[int]] = None,
          file: Optional[str] = None, levels: Optional[Sequence[float]] = None, width: int = 900,
-         title: Optional[str] = None, label: str = "distance"):
+         title: Optional[str] = None, label: str = "distance", up=None):
     """Draws per-vertex values u on the mesh (V, F) and returns the matplotlib Figure.
 
     Colours follow the values at the vertices and vary linearly across every
     face (viridis), shaded by a light at the camera. Values of
     FAR_DISTANCE (9999999.0) or more and values that are not finite mean
-    "never reached" and are drawn grey. The camera looks along the mesh's
-    smallest principal axis (largest extent across, second largest up; a
-    flat mesh is seen from straight above), from the side of the first
-    source. Isolines are drawn at about twelve round values (levels=[] for
+    "never reached" and are drawn grey. The camera keeps the file's up axis
+    up (+Y, or +Z for a mesh taller along Z than along Y; up='z', '-y' or a
+    3-vector to choose), looks from 20 degrees above the horizon across the
+    longest horizontal extent, and turns about the up axis until the first
+    source faces it unhidden, as the Octave helper does; a flat mesh is seen
+    face on. The mesh itself is only projected, never moved. Isolines are drawn at about twelve round values (levels=[] for
     none), and sources (0-based vertex indices) are marked with stars only
     where they are visible. file: write a PNG there. width: in pixels.
 
@@ -114,7 +218,7 @@ def plot(V: np.ndarray, F: np.ndarray, u: np.ndarray, sources: Optional[Sequence
     marks = np.zeros(0, dtype=np.int32) if sources is None else \
         arguments.vertex_indices(sources, V.shape[0], "plot", "sources")[0]
     reached = np.isfinite(values) & (values < FAR_DISTANCE)
-    S = _principal_frame(V, int(marks[0]) if marks.size else None)
+    S = _upright_frame(V, F, _vertex_normals(V, F), int(marks[0]) if marks.size else None, up)
     margin = 12
     depth, value, light, grey, (px, py) = _rasterise(S, F, np.where(reached, values, 0.0), reached, width, margin)
 

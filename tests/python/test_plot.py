@@ -45,3 +45,21 @@ def test_a_flat_mesh_is_seen_from_above_and_values_are_checked():
     assert image.shape[1] == 900 and image.shape[0] < 900  # wider than high: 12 columns, 10 rows
     with pytest.raises(ValueError, match="one value per vertex"):
         meshdist.plot(V, F, V[:-1, 0])
+
+
+@pytest.mark.parametrize("up, tall", [(None, True), ("y", True), ("x", False), ((1.0, 0.0, 0.0), False)])
+def test_the_up_axis_is_kept(up, tall):
+    # An ellipsoid three times taller along Y than across: upright by default
+    # (scanned models come with +Y up), lying down when X is named up.
+    V, F = _sphere()
+    V = V[:, [2, 0, 1]] * [1.0, 2.0, 1.0]  # extents: X 2, Y 8, Z 3
+    figure = meshdist.plot(V, F, V[:, 1], up=up, width=300)
+    height, width = figure.axes[0].images[0].get_array().shape[:2]
+    assert (height > width) == tall
+
+
+def test_a_bad_up_axis_is_refused():
+    V, F = _sphere()
+    for up in ("w", (0.0, 0.0, 0.0), (1.0, 2.0)):
+        with pytest.raises(ValueError, match="up must be"):
+            meshdist.plot(V, F, V[:, 0], up=up)

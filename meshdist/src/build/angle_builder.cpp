@@ -2,27 +2,6 @@
 
 namespace meshdist {
 
-void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides) {
-  if (!builder->angles.append(sides)) builder->outOfMemory = true;
-}
-
-void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex) {
-  const int32_t index = static_cast<int32_t>(builder->neighbourLinks.size);
-  if (builder->neighbourLinks.size >= static_cast<size_t>(INT32_MAX) ||
-      !builder->neighbourLinks.append(NeighbourLink{vertex, -1})) {
-    builder->outOfMemory = true;
-    return;
-  }
-  if (builder->neighbourHead[owner] < 0) {
-    builder->neighbourHead[owner] = index;
-  } else {
-    builder->neighbourLinks.block[builder->neighbourTail[owner]].next = index;
-  }
-  builder->neighbourTail[owner] = index;
-  builder->neighbourCount[owner] += 1;
-  if (owner == builder->currentVertex) builder->neighbourMark[vertex] = owner;
-}
-
 bool builderStart(AngleBuilder* builder, const MeshGeometry* geometry) {
   builder->geometry = geometry;
   const size_t vertices = static_cast<size_t>(geometry->vertexCount);

@@ -88,9 +88,28 @@ inline bool builderHasNeighbour(const AngleBuilder* builder, int32_t w) {
   return builder->neighbourMark[w] == builder->currentVertex;
 }
 
-// Appends a record to the vertex being walked.
-void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides);
+// Inline: the corner walk calls these for every corner.
 
-void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex);
+// Appends a record to the vertex being walked.
+inline void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides) {
+  if (!builder->angles.append(sides)) builder->outOfMemory = true;
+}
+
+inline void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex) {
+  const int32_t index = static_cast<int32_t>(builder->neighbourLinks.size);
+  if (builder->neighbourLinks.size >= static_cast<size_t>(INT32_MAX) ||
+      !builder->neighbourLinks.append(NeighbourLink{vertex, -1})) {
+    builder->outOfMemory = true;
+    return;
+  }
+  if (builder->neighbourHead[owner] < 0) {
+    builder->neighbourHead[owner] = index;
+  } else {
+    builder->neighbourLinks.block[builder->neighbourTail[owner]].next = index;
+  }
+  builder->neighbourTail[owner] = index;
+  builder->neighbourCount[owner] += 1;
+  if (owner == builder->currentVertex) builder->neighbourMark[vertex] = owner;
+}
 
 }  // namespace meshdist

@@ -177,12 +177,6 @@ MeshStatus meshLoadGeometry(MeshGeometry* geometry, const MeshInput& input) {
   return MeshStatus::OK;
 }
 
-void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous) {
-  const int32_t k = face.vertices[0] == v ? 0 : (face.vertices[1] == v ? 1 : 2);
-  *next = face.vertices[(k + 1) % 3];
-  *previous = face.vertices[(k + 2) % 3];
-}
-
 bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,
                             int32_t* face, int32_t* third) {
   int32_t candidate;

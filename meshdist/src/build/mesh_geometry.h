@@ -72,7 +72,12 @@ bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int3
 
 // The corner of face `face` at vertex v: its next and previous vertices, v
 // being located at the first of positions 0, 1, 2 that holds it.
-void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous);
+// Inline: every corner walk and face search asks it.
+inline void triangleCorner(const Triangle& face, int32_t v, int32_t* next, int32_t* previous) {
+  const int32_t k = face.vertices[0] == v ? 0 : (face.vertices[1] == v ? 1 : 2);
+  *next = face.vertices[(k + 1) % 3];
+  *previous = face.vertices[(k + 2) % 3];
+}
 
 // Euclidean distance of two vertices; FAR_DISTANCE when either is NO_VERTEX.
 // The same bits either way round. Inline: the corner walk calls it at

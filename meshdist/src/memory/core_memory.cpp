@@ -1,6 +1,10 @@
 #include "memory/core_memory.h"
 
+#include <cstdint>
 #include <cstdlib>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #ifdef MESHDIST_INSTRUMENTED
 #include <atomic>
@@ -13,6 +17,24 @@ namespace meshdist {
 namespace {
 
 bool productOverflows(size_t count, size_t size) { return size != 0 && count > SIZE_MAX / size; }
+
+// The build's and the march's large arrays are touched first right after
+// they are obtained: asked for as 2 MB pages (where the system grants them
+// on request) they fault once per 2 MB instead of once per 4 KB. A hint only.
+constexpr size_t LARGE_PAGE_BYTES = size_t{1} << 21;
+
+void* adviseLargePages(void* block, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (block && bytes >= 2 * LARGE_PAGE_BYTES) {
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + LARGE_PAGE_BYTES - 1) & ~(LARGE_PAGE_BYTES - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(LARGE_PAGE_BYTES - 1);
+    if (end > begin) static_cast<void>(madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE));
+  }
+#else
+  static_cast<void>(bytes);
+#endif
+  return block;
+}
 
 #ifdef MESHDIST_INSTRUMENTED
 
@@ -99,13 +121,13 @@ size_t coreBytesHeld() noexcept { return static_cast<size_t>(bytesHeld.load(std:
 void* coreAllocate(size_t count, size_t size) noexcept {
   if (productOverflows(count, size)) return nullptr;
   const size_t bytes = count * size;
-  return std::malloc(bytes != 0 ? bytes : 1);
+  return adviseLargePages(std::malloc(bytes != 0 ? bytes : 1), bytes);
 }
 
 void* coreReallocate(void* block, size_t count, size_t size) noexcept {
   if (productOverflows(count, size)) return nullptr;
   const size_t bytes = count * size;
-  return std::realloc(block, bytes != 0 ? bytes : 1);
+  return adviseLargePages(std::realloc(block, bytes != 0 ? bytes : 1), bytes);
 }
 
 void coreRelease(void* block) noexcept { std::free(block); }

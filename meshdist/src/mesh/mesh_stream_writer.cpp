@@ -32,6 +32,14 @@ struct RecordIndex {
   OwnedArray<RecordMention> mentions;
 };
 
+// The two vertices of every record, apart from its shape: the layout scans
+// the records of every neighbour for the vertex it is writing, and a quarter
+// of the bytes per record keeps those scans in cache.
+struct RecordEnds {
+  int32_t vertexA;
+  int32_t vertexB;
+};
+
 int32_t recordCount(const AngleLists* lists, int32_t w) { return lists->angleStart[w + 1] - lists->angleStart[w]; }
 
 bool isIndexed(const AngleLists* lists, int32_t w) { return recordCount(lists, w) > INDEXED_VERTEX_RECORDS; }
@@ -44,7 +52,7 @@ struct MentionBefore {
 };
 
 // False when out of memory.
-bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
+bool recordIndexBuild(RecordIndex* index, const AngleLists* lists, const RecordEnds* ends) {
   const int32_t vertexCount = lists->vertexCount;
   size_t total = 0;
   for (int32_t w = 0; w < vertexCount; ++w) {
@@ -60,7 +68,7 @@ bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
     index->start[w] = filled;
     if (!isIndexed(lists, w)) continue;
     for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
-      const AngleSides& record = lists->angles[r];
+      const RecordEnds& record = ends[r];
       index->mentions[filled++] = RecordMention{record.vertexA, linkSide(r, false)};
       // A record naming u on both sides links u once, as its vertexA.
       if (record.vertexB != record.vertexA) index->mentions[filled++] = RecordMention{record.vertexB, linkSide(r, true)};
@@ -75,26 +83,27 @@ bool recordIndexBuild(RecordIndex* index, const AngleLists* lists) {
 // record order, or the edge link. The number appended, or -1 when out of
 // memory.
 int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const MeshGeometry* geometry, const AngleLists* lists,
-                         const RecordIndex* index, int32_t u, int32_t w) {
+                         const RecordEnds* ends, const AngleShape* shapes, const RecordIndex* index, int32_t u,
+                         int32_t w) {
   int32_t count = 0;
   if (isIndexed(lists, w)) {
     const RecordMention* end = index->mentions.get() + index->start[w + 1];
     const RecordMention* begin = index->mentions.get() + index->start[w];
     const RecordMention* p = std::lower_bound(begin, end, RecordMention{u, INT32_MIN}, MentionBefore());
     for (; p != end && p->vertex == u; ++p) {
-      const AngleSides& record = lists->angles[sideRecord(p->side)];
+      const int32_t r = sideRecord(p->side);
       const bool onSideB = sideFromVertexB(p->side);
-      if (!appendLink(stream, onSideB ? record.vertexA : record.vertexB, p->side, onSideB ? record.shape.lengthB : record.shape.lengthA)) return -1;
+      if (!appendLink(stream, onSideB ? ends[r].vertexA : ends[r].vertexB, p->side, onSideB ? shapes[r].lengthB : shapes[r].lengthA)) return -1;
       count += 1;
     }
   } else {
     for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
-      const AngleSides& record = lists->angles[r];
+      const RecordEnds record = ends[r];
       if (record.vertexA == u) {
-        if (!appendLink(stream, record.vertexB, linkSide(r, false), record.shape.lengthA)) return -1;
+        if (!appendLink(stream, record.vertexB, linkSide(r, false), shapes[r].lengthA)) return -1;
         count += 1;
       } else if (record.vertexB == u) {
-        if (!appendLink(stream, record.vertexA, linkSide(r, true), record.shape.lengthB)) return -1;
+        if (!appendLink(stream, record.vertexA, linkSide(r, true), shapes[r].lengthB)) return -1;
         count += 1;
       }
     }
@@ -116,7 +125,7 @@ constexpr int32_t START_LOOKAHEAD = 32;
 constexpr int32_t RECORD_LOOKAHEAD = 16;
 constexpr int32_t FIXUP_LOOKAHEAD = 16;
 
-void prefetchNeighbourRecords(const AngleLists* lists, int32_t u) {
+void prefetchNeighbourRecords(const AngleLists* lists, const RecordEnds* ends, int32_t u) {
   if (u + START_LOOKAHEAD < lists->vertexCount) {
     const int32_t ahead = u + START_LOOKAHEAD;
     for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
@@ -129,29 +138,37 @@ void prefetchNeighbourRecords(const AngleLists* lists, int32_t u) {
       const int32_t w = lists->neighbours[i];
       // An indexed vertex's records are read through its index.
       if (isIndexed(lists, w)) continue;
-      for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; r += 2) {
-        __builtin_prefetch(lists->angles.get() + r);
-      }
+      // Eight records' ends to a cache line.
+      const int32_t first = lists->angleStart[w];
+      const int32_t last = lists->angleStart[w + 1];
+      for (int32_t r = first; r < last; r += 8) __builtin_prefetch(ends + r);
+      if (first < last) __builtin_prefetch(ends + last - 1);
     }
   }
 }
 
-// After every record of every vertex exists: the records' block becomes the
-// array of shapes the march reads, in place and front to back (shape r ends
-// before record r + 1 begins, so nothing is overwritten before it is read),
-// then shrinks to fit, with one spare shape after the last. Fresh memory
-// costs more to touch than this pass costs to compute.
+// After every record of every vertex exists: each record's two vertices go
+// to `ends`, and the records' block becomes the array of shapes the march
+// reads, in place and front to back (shape r ends before record r + 1
+// begins, so nothing is overwritten before it is read), then shrinks to fit,
+// with one spare shape after the last. Fresh memory costs more to touch than
+// this pass costs to compute; the shapes and the ends together take the
+// records' bytes.
 static_assert(sizeof(AngleShape) <= sizeof(AngleSides), "records are packed in place");
 
-bool packRecordsIntoShapes(Mesh* mesh, AngleLists* lists) {
+bool splitRecords(Mesh* mesh, AngleLists* lists, OwnedArray<RecordEnds>* ends) {
   const size_t count = static_cast<size_t>(mesh->angleCount);
+  *ends = OwnedArray<RecordEnds>::obtain(count + 1);
+  if (!*ends) return false;
   unsigned char* block = reinterpret_cast<unsigned char*>(lists->angles.get());
   for (size_t r = 0; r < count; ++r) {
     AngleSides sides;
     std::memcpy(&sides, block + r * sizeof(AngleSides), sizeof(AngleSides));
+    (*ends)[r] = RecordEnds{sides.vertexA, sides.vertexB};
     const AngleShape shape = sides.shape;
     std::memcpy(block + r * sizeof(AngleShape), &shape, sizeof(AngleShape));
   }
+  (*ends)[count] = RecordEnds{NO_VERTEX, NO_VERTEX};
   if (!lists->angles.resizeInto(&mesh->angleShapes, count + 1)) return false;
   // The edge links name the spare; their two-point update is never due.
   mesh->angleShapes[count] = AngleShape{0.0, 1.0, 1.0};
@@ -164,17 +181,20 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   const int32_t vertexCount = lists->vertexCount;
   const size_t vertices = static_cast<size_t>(vertexCount);
   mesh->angleCount = lists->angleStart[vertexCount];
+  OwnedArray<RecordEnds> ends;
+  if (!splitRecords(mesh, lists, &ends)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  const AngleShape* shapes = mesh->angleShapes.get();
   mesh->streamStart = OwnedArray<int32_t>::obtain(vertices + 1);
   if (!mesh->streamStart) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   RecordIndex index;
-  if (!recordIndexBuild(&index, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  if (!recordIndexBuild(&index, lists, ends.get())) return MeshStatus::OUT_OF_MEMORY_VERTICES;
 
   // About one entry and two links per neighbour entry of a closed mesh.
   const size_t entryTotal = static_cast<size_t>(lists->neighbourStart[vertexCount]);
   GrowingArray<int32_t> stream;
   bool built = stream.reserve(STREAM_HEADER_WORDS * vertices + (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal + 16);
   for (int32_t u = 0; u < vertexCount && built; ++u) {
-    prefetchNeighbourRecords(lists, u);
+    prefetchNeighbourRecords(lists, ends.get(), u);
     // The header and the entries first, then the links behind them.
     const size_t start = stream.size;
     const int32_t firstEntry = lists->neighbourStart[u];
@@ -189,7 +209,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
     int32_t linkCount = 0;
     for (int32_t i = 0; i < entryCount; ++i) {
       const int32_t w = lists->neighbours[firstEntry + i];
-      const int32_t links = appendEntryLinks(&stream, geometry, lists, &index, u, w);
+      const int32_t links = appendEntryLinks(&stream, geometry, lists, ends.get(), shapes, &index, u, w);
       if (links < 0) {
         built = false;
         break;
@@ -226,8 +246,6 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   if (!built) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   static_cast<void>(stream.block.resize(stream.size));
   mesh->stream = std::move(stream.block);
-
-  if (!packRecordsIntoShapes(mesh, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   return MeshStatus::OK;
 }
 

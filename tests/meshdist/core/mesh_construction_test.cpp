@@ -9,6 +9,8 @@
 #include "meshdist/distance_maps.h"
 #include "hostile_meshes.h"
 #include "build/obtuse_unfolding.h"
+#include "mesh/mesh_record.h"
+#include "mesh/mesh_stream.h"
 
 namespace {
 
@@ -92,6 +94,42 @@ TEST(MeshConstruction, ClosedMeshStaysWithinSixHundredBytesPerVertex) {
 
 // What a mesh and a working state report holding is what they allocated,
 // also when the stream could not be shrunk to fit and keeps its larger block.
+// Every byte the march reads (stream starts, stream with its slack, shapes
+// with the spare) hashed, against the hashes of a build known to be right:
+// a faster construction must lay out exactly the same mesh. The meshes take
+// the plain and the indexed paths, edge links and unfolding walks.
+uint64_t hashBytes(const void* bytes, size_t count, uint64_t hash) {
+  const unsigned char* c = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < count; ++i) hash = (hash ^ c[i]) * 1099511628211ull;
+  return hash;
+}
+
+TEST(MeshConstruction, StreamAndRecordsAreTheKnownBytes) {
+  const struct {
+    TestMesh source;
+    uint64_t hash;
+  } cases[] = {
+      {makeIcosphere(3), 0x8f806f6a184e6ff7ull},
+      {makeJitteredGrid(24, 0.3, 11), 0x1a536020c45051d7ull},
+      {makeDiscFan(200), 0xbc2b5aec35490a01ull},
+      {makeConeFan(300, 5), 0xad7ab5e544dc9cacull},
+      {makeLatitudeLongitudeSphere(8, 60), 0x1d60d40626d99756ull},
+      {makeDegenerateGadgets(3), 0x20c1c2927464d652ull},
+      {makeGadgetWithHub(40), 0x57cc2be1efece23aull},
+  };
+  for (const auto& c : cases) {
+    Owned<Mesh> mesh = buildTestMesh(c.source);
+    ASSERT_TRUE(mesh);
+    const size_t vertices = static_cast<size_t>(mesh->vertexCount);
+    uint64_t hash = 1469598103934665603ull;
+    hash = hashBytes(mesh->streamStart.get(), sizeof(int32_t) * (vertices + 1), hash);
+    hash = hashBytes(mesh->stream.get(),
+                     sizeof(int32_t) * (static_cast<size_t>(mesh->streamStart[vertices]) + STREAM_SLACK_WORDS), hash);
+    hash = hashBytes(mesh->angleShapes.get(), sizeof(AngleShape) * (static_cast<size_t>(mesh->angleCount) + 1), hash);
+    EXPECT_EQ(hash, c.hash) << c.source.vertexCount << " vertices";
+  }
+}
+
 TEST(MeshConstruction, ReportedBytesAreTheBytesAllocated) {
   const TestMesh meshes[] = {makeIcosphere(2), makeJitteredGrid(9, 0.3, 2), fanWithObtuseCorner(40),
                              meshFromLists({{0, 0, 0}, {1, 0, 0}}, {})};
@@ -104,7 +142,10 @@ TEST(MeshConstruction, ReportedBytesAreTheBytesAllocated) {
     EXPECT_EQ(coreBytesHeld(), before);
   }
   // A single refused allocation that the build survives: the fitting of the
-  // stream to its contents.
+  // stream to its contents, which leaves the mesh on its larger block. It
+  // may be the build's last allocation, which the search below stops short
+  // of: every allocation up to and including that count is refused in turn.
+  const size_t fittedBytes = meshMemoryBytes(*buildTestMesh(meshes[1]));
   int64_t allocations = 0;
   for (;; ++allocations) {
     ASSERT_LT(allocations, 1000);
@@ -114,15 +155,15 @@ TEST(MeshConstruction, ReportedBytesAreTheBytesAllocated) {
     if (built) break;
   }
   int32_t survived = 0;
-  for (int64_t successes = 0; successes < allocations; ++successes) {
+  for (int64_t successes = 0; successes <= allocations; ++successes) {
     const size_t before = coreBytesHeld();
     coreFailAllocationsAfter(successes, 1);
     Owned<Mesh> mesh = buildTestMesh(meshes[1]);
     coreFailAllocationsAfter(-1);
     if (mesh) {
       EXPECT_EQ(coreBytesHeld() - before, meshMemoryBytes(*mesh)) << "allocation " << successes << " refused";
+      survived += meshMemoryBytes(*mesh) > fittedBytes;
       mesh.reset();
-      survived += 1;
     }
     EXPECT_EQ(coreBytesHeld(), before);
   }

@@ -191,6 +191,16 @@ TEST(ColslopeKernelVariants, OnlyVariantsTheProcessorRunsCanBeForced) {
   EXPECT_STREQ(best, widest);
 }
 
+// Each variant's panels follow from its tile (docs/colslope.md gives them as
+// the memory of a call): a tile shape chosen wrongly at compile time, for
+// instance AVX-512 with the AVX2 tile width, shows here first.
+TEST(ColslopeKernelVariants, PanelsPerThreadFollowEachTileShape) {
+  EXPECT_EQ(BASELINE_KERNELS.panelDoublesPerThread, 136704);
+  EXPECT_EQ(AVX2_KERNELS.panelDoublesPerThread, 142848);
+  EXPECT_EQ(AVX512_KERNELS.panelDoublesPerThread, 153600);
+  EXPECT_EQ(AVX512_SHAPE_ON_AVX2_KERNELS.panelDoublesPerThread, 153600);
+}
+
 // Sizes around the tile edges of every variant (4, 8 and 16 rows; 6 and 12
 // columns), the shifted last row tile, the summation stretch (256 terms),
 // the row groups (24, 48 and 96 rows), the column blocks (126 and 120

@@ -7,13 +7,9 @@
 // all of them must fit the register file, or accumulators are spilled to the
 // stack on every step.
 
-#if VECTOR_WIDTH == 8
-constexpr int TILE_VECTORS = 2;  // 16 rows
-constexpr int TILE_WIDTH = 12;
-#else
-constexpr int TILE_VECTORS = 2;  // 8 rows with AVX, 4 with SSE2
-constexpr int TILE_WIDTH = 6;
-#endif
+// (VECTOR_WIDTH is a constant, not a macro: the preprocessor cannot test it.)
+constexpr int TILE_VECTORS = 2;  // 16 rows with AVX-512, 8 with AVX, 4 with SSE2
+constexpr int TILE_WIDTH = VECTOR_WIDTH == 8 ? 12 : 6;
 constexpr int TILE_ROWS = TILE_VECTORS * VECTOR_WIDTH;
 static_assert(TILE_VECTORS * TILE_WIDTH + TILE_VECTORS + 1 <= VECTOR_REGISTERS,
               "the register tile does not fit the vector registers");

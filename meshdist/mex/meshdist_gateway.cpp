@@ -3,9 +3,6 @@
 // handle is trusted only when it names a live mesh, and every live mesh is
 // released when the host unloads the module.
 #include <cstdint>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 #include <utility>
 #include <vector>
 
@@ -26,21 +23,6 @@ const char* const INIT_USAGE = "handle = meshdist('init', int32(F-1), x, y, z)";
 const char* const MARCH_USAGE =
     "D = meshdist('march', handle, sources or initialDistances[, 'Threads', n][, 'Targets', vertices])";
 const char* const DEINIT_USAGE = "meshdist('deinit', handle)";
-
-// A large result's pages are asked for as large pages where the system
-// grants them on request: the marches' first touches then fault a few
-// hundred times instead of once per 4 KB. Only a hint; nothing depends on it.
-void adviseLargePages(void* block, size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t LARGE_PAGE = uintptr_t{1} << 21;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(LARGE_PAGE - 1);
-  if (end > begin) static_cast<void>(madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE));
-#else
-  static_cast<void>(block);
-  static_cast<void>(bytes);
-#endif
-}
 
 meshdist::MeshRegistry liveMeshes;
 bool unloadHookInstalled = false;
@@ -126,7 +108,7 @@ void runMarch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[], gatewa
     recordOutOfMemory(error, "Out of memory for the distance maps");
     return;
   }
-  adviseLargePages(mxGetPr(result), mxGetNumberOfElements(result) * sizeof(double));
+  meshdist::adviseResultPages(mxGetPr(result), mxGetNumberOfElements(result) * sizeof(double));
   switch (meshdist::marchDistanceMaps(*mesh, request, mxGetPr(result))) {
     case meshdist::MarchStatus::OK:
       plhs[0] = result;

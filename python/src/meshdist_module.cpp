@@ -149,6 +149,8 @@ class MeshHandle {
     meshdist::MarchStatus status;
     {
       py::gil_scoped_release unlocked;
+      // numpy leaves a fresh result untouched: the marches' first writes fault it in.
+      meshdist::adviseResultPages(out, static_cast<size_t>(result.size()) * sizeof(double));
       status = meshdist::marchDistanceMaps(*mesh, request, out);
     }
     if (status == meshdist::MarchStatus::OUT_OF_MEMORY) raiseMemoryError(STATE_OUT_OF_MEMORY);

@@ -45,6 +45,12 @@ int32_t mapThreadCount(const MapRequest& request) noexcept;
 // the result's contents are unspecified. Never throws, never calls a host.
 MarchStatus marchDistanceMaps(const Mesh& mesh, const MapRequest& request, double* result) noexcept;
 
+// Asks the system to back a result block the caller made with large pages,
+// where it grants them on request: the marches then fault once per 2 MB
+// instead of once per 4 KB when they first write it. A hint only; blocks
+// under 4 MB are left alone.
+void adviseResultPages(void* block, size_t bytes) noexcept;
+
 // Bytes one thread's working state holds for a mesh of vertexCount vertices.
 size_t marchStateBytes(int32_t vertexCount, bool onlyTargets) noexcept;
 

@@ -1,5 +1,7 @@
 #include "memory/core_memory.h"
 
+#include "meshdist/distance_maps.h"
+
 #include <cstdint>
 #include <cstdlib>
 #if defined(__linux__)
@@ -133,5 +135,7 @@ void* coreReallocate(void* block, size_t count, size_t size) noexcept {
 void coreRelease(void* block) noexcept { std::free(block); }
 
 #endif
+
+void adviseResultPages(void* block, size_t bytes) noexcept { adviseLargePages(block, bytes); }
 
 }  // namespace meshdist

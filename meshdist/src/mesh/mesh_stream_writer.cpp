@@ -189,10 +189,13 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   RecordIndex index;
   if (!recordIndexBuild(&index, lists, ends.get())) return MeshStatus::OUT_OF_MEMORY_VERTICES;
 
-  // About one entry and two links per neighbour entry of a closed mesh.
+  // About one entry and two links per neighbour entry of a closed mesh, and
+  // the slack: a closed mesh fills the estimate to the word, and growing the
+  // block by doubling would copy it.
   const size_t entryTotal = static_cast<size_t>(lists->neighbourStart[vertexCount]);
   GrowingArray<int32_t> stream;
-  bool built = stream.reserve(STREAM_HEADER_WORDS * vertices + (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal + 16);
+  bool built = stream.reserve(STREAM_HEADER_WORDS * vertices + (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal +
+                              STREAM_SLACK_WORDS + 16);
   for (int32_t u = 0; u < vertexCount && built; ++u) {
     prefetchNeighbourRecords(lists, ends.get(), u);
     // The header and the entries first, then the links behind them.

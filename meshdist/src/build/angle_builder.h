@@ -20,7 +20,7 @@ struct AngleSides {
   int32_t vertexB;
 };
 
-// One entry of a neighbour list under construction, chained per owner.
+// An entry that the unfolding made in another vertex's list, chained per owner.
 struct NeighbourLink {
   int32_t vertex;
   int32_t next;  // next entry of the same owner, or -1
@@ -41,17 +41,22 @@ struct UnfoldingStatistics {
 #endif
 
 // The lists while they are built. Records are appended only to the vertex
-// whose corners are being walked, so they lie vertex by vertex in one array;
-// neighbours may be appended to any vertex (the unfolding enters a corner
-// vertex in its split vertex's list), so each vertex's list is a chain.
+// whose corners are being walked, so they lie vertex by vertex in one array.
+// So does most of every neighbour list: the current vertex's list is the
+// tail of `neighbours`. The unfolding may also enter a corner vertex in
+// another vertex's list; such entries wait in that vertex's chain, which the
+// vertex's turn moves into its part of `neighbours` (entries made before its
+// turn) or which follows that part (entries made after it).
 struct AngleBuilder {
   const MeshGeometry* geometry = nullptr;
   int32_t currentVertex = NO_VERTEX;
   GrowingArray<AngleSides> angles;
   OwnedArray<int32_t> angleStart;  // vertexCount + 1
-  GrowingArray<NeighbourLink> neighbourLinks;
-  OwnedArray<int32_t> neighbourHead;  // vertexCount, -1 for an empty list
-  OwnedArray<int32_t> neighbourTail;
+  GrowingArray<int32_t> neighbours;
+  OwnedArray<int32_t> neighbourStart;  // vertexCount + 1: v's part is neighbours[neighbourStart[v]] ...
+  GrowingArray<NeighbourLink> chainLinks;
+  OwnedArray<int32_t> chainHead;  // vertexCount, -1 for an empty chain
+  OwnedArray<int32_t> chainTail;
   OwnedArray<int32_t> neighbourCount;
   // neighbourMark[w] == currentVertex exactly when w is in the current
   // vertex's list, so the corner walk's duplicate test costs one read.
@@ -95,21 +100,20 @@ inline void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides) {
   if (!builder->angles.append(sides)) builder->outOfMemory = true;
 }
 
+// Entering a vertex in another vertex's list: rare (one per split).
+void builderChainNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex);
+
 inline void builderAppendNeighbour(AngleBuilder* builder, int32_t owner, int32_t vertex) {
-  const int32_t index = static_cast<int32_t>(builder->neighbourLinks.size);
-  if (builder->neighbourLinks.size >= static_cast<size_t>(INT32_MAX) ||
-      !builder->neighbourLinks.append(NeighbourLink{vertex, -1})) {
+  if (owner != builder->currentVertex) {
+    builderChainNeighbour(builder, owner, vertex);
+    return;
+  }
+  if (!builder->neighbours.append(vertex)) {
     builder->outOfMemory = true;
     return;
   }
-  if (builder->neighbourHead[owner] < 0) {
-    builder->neighbourHead[owner] = index;
-  } else {
-    builder->neighbourLinks.block[builder->neighbourTail[owner]].next = index;
-  }
-  builder->neighbourTail[owner] = index;
   builder->neighbourCount[owner] += 1;
-  if (owner == builder->currentVertex) builder->neighbourMark[vertex] = owner;
+  builder->neighbourMark[vertex] = owner;
 }
 
 }  // namespace meshdist

@@ -79,20 +79,38 @@ MeshStatus buildLists(AngleBuilder& builder, const MeshGeometry* geometry, Angle
   if (builder.outOfMemory) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   builder.angleStart[vertexCount] = static_cast<int32_t>(builder.angles.size);
 
-  // Flatten the neighbour chains, owner by owner, in list order.
+  // Each list is its part of the walk's array, then the entries made after
+  // its vertex's turn, if any.
   const size_t vertices = static_cast<size_t>(vertexCount);
   lists->vertexCount = vertexCount;
-  lists->neighbourStart = OwnedArray<int32_t>::obtain(vertices + 1);
-  lists->neighbours = OwnedArray<int32_t>::obtain(builder.neighbourLinks.size);
-  if (!lists->neighbourStart || !lists->neighbours) return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  int32_t filled = 0;
-  for (int32_t v = 0; v < vertexCount; ++v) {
-    lists->neighbourStart[v] = filled;
-    for (int32_t i = builder.neighbourHead[v]; i >= 0; i = builder.neighbourLinks.block[i].next) {
-      lists->neighbours[filled++] = builder.neighbourLinks.block[i].vertex;
-    }
+  builder.neighbourStart[vertexCount] = static_cast<int32_t>(builder.neighbours.size);
+  size_t lateEntries = 0;
+  for (size_t v = 0; v < vertices; ++v) {
+    for (int32_t i = builder.chainHead[v]; i >= 0; i = builder.chainLinks.block[i].next) ++lateEntries;
   }
-  lists->neighbourStart[vertexCount] = filled;
+  if (lateEntries == 0) {
+    // Give back the room the walk did not fill; the larger block serves as well.
+    static_cast<void>(builder.neighbours.block.resize(builder.neighbours.size + 1));
+    lists->neighbourStart = std::move(builder.neighbourStart);
+    lists->neighbours = std::move(builder.neighbours.block);
+  } else {
+    if (builder.neighbours.size + lateEntries > static_cast<size_t>(INT32_MAX)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+    lists->neighbourStart = OwnedArray<int32_t>::obtain(vertices + 1);
+    lists->neighbours = OwnedArray<int32_t>::obtain(builder.neighbours.size + lateEntries);
+    if (!lists->neighbourStart || !lists->neighbours) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+    int32_t filled = 0;
+    for (int32_t v = 0; v < vertexCount; ++v) {
+      lists->neighbourStart[v] = filled;
+      const int32_t first = builder.neighbourStart[v];
+      const int32_t count = builder.neighbourStart[v + 1] - first;
+      std::memcpy(lists->neighbours.get() + filled, builder.neighbours.data() + first, sizeof(int32_t) * static_cast<size_t>(count));
+      filled += count;
+      for (int32_t i = builder.chainHead[v]; i >= 0; i = builder.chainLinks.block[i].next) {
+        lists->neighbours[filled++] = builder.chainLinks.block[i].vertex;
+      }
+    }
+    lists->neighbourStart[vertexCount] = filled;
+  }
 
   // The records and their offsets pass over as they are.
   lists->angleStart = std::move(builder.angleStart);

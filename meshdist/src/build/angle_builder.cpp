@@ -20,7 +20,7 @@ bool builderStart(AngleBuilder* builder, const MeshGeometry* geometry) {
   const size_t records = 4 * faces + 16;
   const size_t entries = 7 * faces + 16;
   if (!builder->angleStart || !builder->neighbourStart || !builder->chainHead || !builder->chainTail ||
-      !builder->neighbourCount || !builder->neighbourMark || !builder->angles.reserve(records) ||
+      !builder->neighbourCount || !builder->neighbourMark || !builder->shapes.reserve(records) || !builder->ends.reserve(records) ||
       !builder->neighbours.reserve(entries)) {
     return false;
   }
@@ -60,7 +60,7 @@ void builderBeginVertex(AngleBuilder* builder, int32_t v) {
   }
   builder->chainHead[v] = -1;
   builder->chainTail[v] = -1;
-  builder->angleStart[v] = static_cast<int32_t>(builder->angles.size);
+  builder->angleStart[v] = static_cast<int32_t>(builder->shapes.size);
 }
 
 }  // namespace meshdist

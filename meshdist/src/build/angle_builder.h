@@ -20,6 +20,15 @@ struct AngleSides {
   int32_t vertexB;
 };
 
+// The two far vertices of a record. They are kept apart from the shapes:
+// the shapes' array becomes the mesh's as it stands, and the layout, which
+// scans the records of every neighbour for the vertex it writes, reads a
+// quarter of the bytes.
+struct AngleEnds {
+  int32_t vertexA;
+  int32_t vertexB;
+};
+
 // An entry that the unfolding made in another vertex's list, chained per owner.
 struct NeighbourLink {
   int32_t vertex;
@@ -50,8 +59,9 @@ struct UnfoldingStatistics {
 struct AngleBuilder {
   const MeshGeometry* geometry = nullptr;
   int32_t currentVertex = NO_VERTEX;
-  GrowingArray<AngleSides> angles;
-  OwnedArray<int32_t> angleStart;  // vertexCount + 1
+  GrowingArray<AngleShape> shapes;  // record r is shapes[r] and ends[r]
+  GrowingArray<AngleEnds> ends;
+  OwnedArray<int32_t> angleStart;   // vertexCount + 1
   GrowingArray<int32_t> neighbours;
   OwnedArray<int32_t> neighbourStart;  // vertexCount + 1: v's part is neighbours[neighbourStart[v]] ...
   GrowingArray<NeighbourLink> chainLinks;
@@ -81,7 +91,12 @@ inline const MeshGeometry* builderGeometry(const AngleBuilder* builder) { return
 
 // Records of the vertex being walked so far.
 inline int32_t builderAngleCount(const AngleBuilder* builder) {
-  return static_cast<int32_t>(builder->angles.size) - builder->angleStart[builder->currentVertex];
+  return static_cast<int32_t>(builder->shapes.size) - builder->angleStart[builder->currentVertex];
+}
+
+// Record i of the builder, counted over all vertices.
+inline AngleSides builderAngle(const AngleBuilder* builder, size_t i) {
+  return AngleSides{builder->shapes.block[i], builder->ends.block[i].vertexA, builder->ends.block[i].vertexB};
 }
 
 // Entries in v's neighbour list so far.
@@ -97,7 +112,13 @@ inline bool builderHasNeighbour(const AngleBuilder* builder, int32_t w) {
 
 // Appends a record to the vertex being walked.
 inline void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides) {
-  if (!builder->angles.append(sides)) builder->outOfMemory = true;
+  // Both arrays have the same room (builderStart), so one test serves.
+  if (!builder->shapes.ensure(builder->shapes.size + 1) || !builder->ends.ensure(builder->ends.size + 1)) {
+    builder->outOfMemory = true;
+    return;
+  }
+  builder->shapes.block[builder->shapes.size++] = sides.shape;
+  builder->ends.block[builder->ends.size++] = AngleEnds{sides.vertexA, sides.vertexB};
 }
 
 // Entering a vertex in another vertex's list: rare (one per split).

@@ -74,10 +74,10 @@ MeshStatus buildLists(AngleBuilder& builder, const MeshGeometry* geometry, Angle
     builderBeginVertex(&builder, v);
     walkVertexCorners(&builder, v);
     // Record indices are stored doubled (with the side in the low bit).
-    if (builder.angles.size > static_cast<size_t>(INT32_MAX / 2)) builder.outOfMemory = true;
+    if (builder.shapes.size > static_cast<size_t>(INT32_MAX / 2)) builder.outOfMemory = true;
   }
   if (builder.outOfMemory) return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  builder.angleStart[vertexCount] = static_cast<int32_t>(builder.angles.size);
+  builder.angleStart[vertexCount] = static_cast<int32_t>(builder.shapes.size);
 
   // Each list is its part of the walk's array, then the entries made after
   // its vertex's turn, if any.
@@ -114,7 +114,8 @@ MeshStatus buildLists(AngleBuilder& builder, const MeshGeometry* geometry, Angle
 
   // The records and their offsets pass over as they are.
   lists->angleStart = std::move(builder.angleStart);
-  lists->angles = std::move(builder.angles.block);
+  lists->shapes = std::move(builder.shapes.block);
+  lists->ends = std::move(builder.ends.block);
   return MeshStatus::OK;
 }
 

@@ -14,7 +14,10 @@ namespace meshdist {
 struct AngleLists {
   int32_t vertexCount = 0;
   OwnedArray<int32_t> angleStart;  // vertexCount + 1
-  OwnedArray<AngleSides> angles;   // angleStart[vertexCount] records, or room for more
+  // angleStart[vertexCount] records, or room for more: record r is
+  // shapes[r] and ends[r].
+  OwnedArray<AngleShape> shapes;
+  OwnedArray<AngleEnds> ends;
   OwnedArray<int32_t> neighbourStart;  // vertexCount + 1
   OwnedArray<int32_t> neighbours;
 };
@@ -29,5 +32,9 @@ MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists);
 // The same, counting how the unfolding walks ended into *statistics.
 MeshStatus buildAngleRecords(const MeshGeometry* geometry, AngleLists* lists, UnfoldingStatistics* statistics);
 #endif
+
+inline AngleSides listsAngle(const AngleLists* lists, size_t r) {
+  return AngleSides{lists->shapes[r], lists->ends[r].vertexA, lists->ends[r].vertexB};
+}
 
 }  // namespace meshdist

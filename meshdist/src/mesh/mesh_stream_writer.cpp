@@ -32,14 +32,6 @@ struct RecordIndex {
   OwnedArray<RecordMention> mentions;
 };
 
-// The two vertices of every record, apart from its shape: the layout scans
-// the records of every neighbour for the vertex it is writing, and a quarter
-// of the bytes per record keeps those scans in cache.
-struct RecordEnds {
-  int32_t vertexA;
-  int32_t vertexB;
-};
-
 int32_t recordCount(const AngleLists* lists, int32_t w) { return lists->angleStart[w + 1] - lists->angleStart[w]; }
 
 bool isIndexed(const AngleLists* lists, int32_t w) { return recordCount(lists, w) > INDEXED_VERTEX_RECORDS; }
@@ -52,7 +44,7 @@ struct MentionBefore {
 };
 
 // False when out of memory.
-bool recordIndexBuild(RecordIndex* index, const AngleLists* lists, const RecordEnds* ends) {
+bool recordIndexBuild(RecordIndex* index, const AngleLists* lists, const AngleEnds* ends) {
   const int32_t vertexCount = lists->vertexCount;
   size_t total = 0;
   for (int32_t w = 0; w < vertexCount; ++w) {
@@ -68,7 +60,7 @@ bool recordIndexBuild(RecordIndex* index, const AngleLists* lists, const RecordE
     index->start[w] = filled;
     if (!isIndexed(lists, w)) continue;
     for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
-      const RecordEnds& record = ends[r];
+      const AngleEnds& record = ends[r];
       index->mentions[filled++] = RecordMention{record.vertexA, linkSide(r, false)};
       // A record naming u on both sides links u once, as its vertexA.
       if (record.vertexB != record.vertexA) index->mentions[filled++] = RecordMention{record.vertexB, linkSide(r, true)};
@@ -83,7 +75,7 @@ bool recordIndexBuild(RecordIndex* index, const AngleLists* lists, const RecordE
 // record order, or the edge link. The number appended, or -1 when out of
 // memory.
 int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const MeshGeometry* geometry, const AngleLists* lists,
-                         const RecordEnds* ends, const AngleShape* shapes, const RecordIndex* index, int32_t u,
+                         const AngleEnds* ends, const AngleShape* shapes, const RecordIndex* index, int32_t u,
                          int32_t w) {
   int32_t count = 0;
   if (isIndexed(lists, w)) {
@@ -97,16 +89,24 @@ int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const MeshGeometry* geom
       count += 1;
     }
   } else {
-    for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
-      const RecordEnds record = ends[r];
-      if (record.vertexA == u) {
-        if (!appendLink(stream, record.vertexB, linkSide(r, false), shapes[r].lengthA)) return -1;
-        count += 1;
-      } else if (record.vertexB == u) {
-        if (!appendLink(stream, record.vertexA, linkSide(r, true), shapes[r].lengthB)) return -1;
-        count += 1;
-      }
+    // Whether a record names u follows no pattern a branch predictor could
+    // learn: every record's link is written, and only those naming u are
+    // kept (the next write lands on a link that was not). A record naming u
+    // on both sides links u once, as its vertexA.
+    const int32_t first = lists->angleStart[w];
+    const int32_t last = lists->angleStart[w + 1];
+    if (!stream->ensure(stream->size + LINK_WORDS * (static_cast<size_t>(last - first) + 1))) return -1;
+    int32_t* link = stream->data() + stream->size;
+    for (int32_t r = first; r < last; ++r) {
+      const AngleEnds record = ends[r];
+      const bool onSideA = record.vertexA == u;
+      const bool names = onSideA || record.vertexB == u;
+      streamWriteLink(link, onSideA ? record.vertexB : record.vertexA, linkSide(r, !onSideA),
+                      onSideA ? shapes[r].lengthA : shapes[r].lengthB);
+      link += names ? LINK_WORDS : 0;
+      count += names ? 1 : 0;
     }
+    stream->size += LINK_WORDS * static_cast<size_t>(count);
   }
   // An edge without a record of w across it (its corners were obtuse and
   // found no split) still carries the front. The link's other vertex is u
@@ -123,9 +123,8 @@ int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const MeshGeometry* geom
 // record array: ask for them a few vertices ahead.
 constexpr int32_t START_LOOKAHEAD = 32;
 constexpr int32_t RECORD_LOOKAHEAD = 16;
-constexpr int32_t FIXUP_LOOKAHEAD = 16;
 
-void prefetchNeighbourRecords(const AngleLists* lists, const RecordEnds* ends, int32_t u) {
+void prefetchNeighbourRecords(const AngleLists* lists, const AngleEnds* ends, const AngleShape* shapes, int32_t u) {
   if (u + START_LOOKAHEAD < lists->vertexCount) {
     const int32_t ahead = u + START_LOOKAHEAD;
     for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
@@ -143,33 +142,24 @@ void prefetchNeighbourRecords(const AngleLists* lists, const RecordEnds* ends, i
       const int32_t last = lists->angleStart[w + 1];
       for (int32_t r = first; r < last; r += 8) __builtin_prefetch(ends + r);
       if (first < last) __builtin_prefetch(ends + last - 1);
+      // The links take their lengths from the shapes: about a third of them
+      // name u, so all of w's are asked for.
+      const char* shapeBytes = reinterpret_cast<const char*>(shapes + first);
+      const char* shapesEnd = reinterpret_cast<const char*>(shapes + last);
+      for (; shapeBytes < shapesEnd; shapeBytes += 64) __builtin_prefetch(shapeBytes);
+      if (first < last) __builtin_prefetch(shapesEnd - 1);
     }
   }
 }
 
-// After every record of every vertex exists: each record's two vertices go
-// to `ends`, and the records' block becomes the array of shapes the march
-// reads, in place and front to back (shape r ends before record r + 1
-// begins, so nothing is overwritten before it is read), then shrinks to fit,
-// with one spare shape after the last. Fresh memory costs more to touch than
-// this pass costs to compute; the shapes and the ends together take the
-// records' bytes.
-static_assert(sizeof(AngleShape) <= sizeof(AngleSides), "records are packed in place");
-
-bool splitRecords(Mesh* mesh, AngleLists* lists, OwnedArray<RecordEnds>* ends) {
+// The records' shapes become the array the march reads, fitted to the
+// records with one spare shape after the last; the builder wrote them there.
+bool takeShapes(Mesh* mesh, AngleLists* lists) {
   const size_t count = static_cast<size_t>(mesh->angleCount);
-  *ends = OwnedArray<RecordEnds>::obtain(count + 1);
-  if (!*ends) return false;
-  unsigned char* block = reinterpret_cast<unsigned char*>(lists->angles.get());
-  for (size_t r = 0; r < count; ++r) {
-    AngleSides sides;
-    std::memcpy(&sides, block + r * sizeof(AngleSides), sizeof(AngleSides));
-    (*ends)[r] = RecordEnds{sides.vertexA, sides.vertexB};
-    const AngleShape shape = sides.shape;
-    std::memcpy(block + r * sizeof(AngleShape), &shape, sizeof(AngleShape));
-  }
-  (*ends)[count] = RecordEnds{NO_VERTEX, NO_VERTEX};
-  if (!lists->angles.resizeInto(&mesh->angleShapes, count + 1)) return false;
+  if (!lists->shapes.resizeInto(&mesh->angleShapes, count + 1)) return false;
+  // The ends stay while the stream is written: give back the builder's room
+  // first (the larger block serves as well).
+  static_cast<void>(lists->ends.resize(count + 1));
   // The edge links name the spare; their two-point update is never due.
   mesh->angleShapes[count] = AngleShape{0.0, 1.0, 1.0};
   return true;
@@ -181,13 +171,20 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   const int32_t vertexCount = lists->vertexCount;
   const size_t vertices = static_cast<size_t>(vertexCount);
   mesh->angleCount = lists->angleStart[vertexCount];
-  OwnedArray<RecordEnds> ends;
-  if (!splitRecords(mesh, lists, &ends)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  if (!takeShapes(mesh, lists)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  const AngleEnds* ends = lists->ends.get();
   const AngleShape* shapes = mesh->angleShapes.get();
   mesh->streamStart = OwnedArray<int32_t>::obtain(vertices + 1);
   if (!mesh->streamStart) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   RecordIndex index;
-  if (!recordIndexBuild(&index, lists, ends.get())) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  if (!recordIndexBuild(&index, lists, ends)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  // An entry for a neighbour w whose lists are not written yet waits for
+  // w's start: the entries waiting for w form a chain through their own
+  // start words, from streamStart[w] until w's turn (stream positions; -1
+  // ends a chain). At w's turn they are written while they are still in
+  // cache, so no second pass over the stream is needed.
+  int32_t* waiting = mesh->streamStart.get();
+  for (size_t v = 0; v < vertices; ++v) waiting[v] = -1;
 
   // About one entry and two links per neighbour entry of a closed mesh, and
   // the slack: a closed mesh fills the estimate to the word, and growing the
@@ -197,7 +194,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   bool built = stream.reserve(STREAM_HEADER_WORDS * vertices + (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal +
                               STREAM_SLACK_WORDS + 16);
   for (int32_t u = 0; u < vertexCount && built; ++u) {
-    prefetchNeighbourRecords(lists, ends.get(), u);
+    prefetchNeighbourRecords(lists, ends, shapes, u);
     // The header and the entries first, then the links behind them.
     const size_t start = stream.size;
     const int32_t firstEntry = lists->neighbourStart[u];
@@ -207,18 +204,28 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
       built = false;
       break;
     }
+    for (int32_t at = waiting[u]; at >= 0;) {
+      const int32_t next = stream.data()[at];
+      stream.data()[at] = static_cast<int32_t>(start);
+      at = next;
+    }
     mesh->streamStart[u] = static_cast<int32_t>(start);
     stream.size = linksAt;
     int32_t linkCount = 0;
     for (int32_t i = 0; i < entryCount; ++i) {
       const int32_t w = lists->neighbours[firstEntry + i];
-      const int32_t links = appendEntryLinks(&stream, geometry, lists, ends.get(), shapes, &index, u, w);
+      const int32_t links = appendEntryLinks(&stream, geometry, lists, ends, shapes, &index, u, w);
       if (links < 0) {
         built = false;
         break;
       }
-      // The start of w's lists is written once every start is known.
-      streamWriteEntry(streamEntry(stream.data() + start, i), w, links, 0);
+      int32_t* entry = streamEntry(stream.data() + start, i);
+      if (w <= u) {
+        streamWriteEntry(entry, w, links, mesh->streamStart[w]);
+      } else {
+        streamWriteEntry(entry, w, links, waiting[w]);
+        waiting[w] = static_cast<int32_t>(entryListsStartWord(entry) - stream.data());
+      }
       linkCount += links;
     }
     if (!built || stream.size > static_cast<size_t>(INT32_MAX)) {
@@ -229,20 +236,6 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   }
   if (!built) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   mesh->streamStart[vertexCount] = static_cast<int32_t>(stream.size);
-  // With every start known, each entry learns where its neighbour's lists begin.
-  for (int32_t u = 0; u < vertexCount; ++u) {
-    int32_t* header = stream.data() + mesh->streamStart[u];
-    if (u + FIXUP_LOOKAHEAD < vertexCount) {
-      const int32_t* ahead = stream.data() + mesh->streamStart[u + FIXUP_LOOKAHEAD];
-      for (const int32_t* entry = streamEntries(ahead); entry != streamEntriesEnd(ahead); entry += ENTRY_WORDS) {
-        __builtin_prefetch(mesh->streamStart.get() + entryNeighbour(entry));
-      }
-    }
-    for (int32_t i = 0; i < streamEntryCount(header); ++i) {
-      int32_t* entry = streamEntry(header, i);
-      streamSetEntryListsStart(entry, mesh->streamStart[entryNeighbour(entry)]);
-    }
-  }
   // Give back the unused room but for the slack that the march's read-ahead
   // may address past the last vertex; keep the larger block if that fails.
   for (int32_t i = 0; i < STREAM_SLACK_WORDS && built; ++i) built = stream.append(0);

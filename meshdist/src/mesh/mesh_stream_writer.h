@@ -28,7 +28,7 @@ inline void streamWriteEntry(int32_t* entry, int32_t neighbour, int32_t linkCoun
   entry[1] = linkCount;
   entry[2] = listsStart;
 }
-inline void streamSetEntryListsStart(int32_t* entry, int32_t listsStart) { entry[2] = listsStart; }
+inline int32_t* entryListsStartWord(int32_t* entry) { return entry + 2; }
 inline void streamWriteLink(int32_t* link, int32_t other, int32_t side, double length) {
   link[0] = other;
   link[1] = side;

@@ -69,7 +69,9 @@ struct MeshLists {
   AngleLists lists;
 
   std::vector<AngleSides> angles(int32_t v) const {
-    return std::vector<AngleSides>(lists.angles.get() + lists.angleStart[v], lists.angles.get() + lists.angleStart[v + 1]);
+    std::vector<AngleSides> records;
+    for (int32_t r = lists.angleStart[v]; r < lists.angleStart[v + 1]; ++r) records.push_back(listsAngle(&lists, r));
+    return records;
   }
   std::vector<int32_t> neighbours(int32_t v) const {
     return std::vector<int32_t>(lists.neighbours.get() + lists.neighbourStart[v],

@@ -173,7 +173,7 @@ std::vector<Record> coreCornerRecords(const TestMesh& mesh, int32_t stepLimit, U
   *outcome = splitObtuseAngle(&builder, 0, 0, 1, 2, stepLimit).outcome;
   std::vector<Record> records;
   for (int32_t i = 0; i < builderAngleCount(&builder); ++i) {
-    const AngleSides& r = builder.angles.block[static_cast<size_t>(i)];
+    const AngleSides r = builderAngle(&builder, static_cast<size_t>(i));
     records.push_back({r.vertexA, r.vertexB, r.shape.cosine, r.shape.lengthA, r.shape.lengthB});
   }
   return records;

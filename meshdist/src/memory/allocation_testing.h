@@ -17,4 +17,9 @@ void coreFailAllocationsAfter(int64_t successes, int64_t failures = INT64_MAX) n
 // sizes): what records report holding is tested against it.
 size_t coreBytesHeld() noexcept;
 
+// The most bytes held at any moment since the last reset (which starts it
+// at what is held now): the peak of a build, for the benchmarks.
+size_t coreBytesPeak() noexcept;
+void coreResetBytesPeak() noexcept;
+
 }  // namespace meshdist

@@ -62,6 +62,14 @@ bool allocationRefused() {
 // alignment that malloc gives.
 constexpr size_t BLOCK_HEADER_BYTES = 16;
 std::atomic<int64_t> bytesHeld{0};
+std::atomic<int64_t> bytesPeak{0};
+
+void raisePeak() {
+  const int64_t held = bytesHeld.load(std::memory_order_relaxed);
+  int64_t peak = bytesPeak.load(std::memory_order_relaxed);
+  while (held > peak && !bytesPeak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
+  }
+}
 
 unsigned char* headerOf(void* block) { return static_cast<unsigned char*>(block) - BLOCK_HEADER_BYTES; }
 
@@ -75,6 +83,7 @@ void* withHeader(void* raw, size_t bytes) {
   if (!raw) return nullptr;
   std::memcpy(raw, &bytes, sizeof bytes);
   bytesHeld.fetch_add(static_cast<int64_t>(bytes), std::memory_order_relaxed);
+  raisePeak();
   return static_cast<unsigned char*>(raw) + BLOCK_HEADER_BYTES;
 }
 
@@ -115,6 +124,10 @@ void coreFailAllocationsAfter(int64_t successes, int64_t failures) noexcept {
 }
 
 size_t coreBytesHeld() noexcept { return static_cast<size_t>(bytesHeld.load(std::memory_order_relaxed)); }
+
+size_t coreBytesPeak() noexcept { return static_cast<size_t>(bytesPeak.load(std::memory_order_relaxed)); }
+
+void coreResetBytesPeak() noexcept { bytesPeak.store(bytesHeld.load(std::memory_order_relaxed), std::memory_order_relaxed); }
 
 #else
 

@@ -102,17 +102,10 @@ inline AngleSides builderAngle(const AngleBuilder* builder, size_t i) {
 // Entries in v's neighbour list so far.
 inline int32_t builderNeighbourCount(const AngleBuilder* builder, int32_t v) { return builder->neighbourCount[v]; }
 
-// Whether w is in the list of the vertex being walked (entries from earlier
-// unfoldings included).
-inline bool builderHasNeighbour(const AngleBuilder* builder, int32_t w) {
-  return builder->neighbourMark[w] == builder->currentVertex;
-}
-
 // Inline: the corner walk calls these for every corner.
 
 // Appends a record to the vertex being walked.
 inline void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides) {
-  // Both arrays have the same room (builderStart), so one test serves.
   if (!builder->shapes.ensure(builder->shapes.size + 1) || !builder->ends.ensure(builder->ends.size + 1)) {
     builder->outOfMemory = true;
     return;

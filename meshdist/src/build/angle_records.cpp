@@ -34,12 +34,27 @@ void prefetchCorners(const MeshGeometry* geometry, int32_t v) {
 
 void walkVertexCorners(AngleBuilder* builder, int32_t v) {
   const MeshGeometry* geometry = builder->geometry;
+  int32_t* mark = builder->neighbourMark.get();
   for (int32_t i = geometry->triangleStart[v]; i < geometry->triangleStart[v + 1]; ++i) {
     const int32_t face = geometry->vertexTriangles[i];
     int32_t a, b;
     triangleCorner(geometry->triangles[face], v, &a, &b);
-    if (!builderHasNeighbour(builder, a)) builderAppendNeighbour(builder, v, a);
-    if (!builderHasNeighbour(builder, b)) builderAppendNeighbour(builder, v, b);
+    // Both candidates are written and those not yet in v's list kept,
+    // without a branch on a test that no predictor could learn; a is marked
+    // before b is tested, so that a face naming a twice adds it once.
+    if (!builder->neighbours.ensure(builder->neighbours.size + 2)) {
+      builder->outOfMemory = true;
+      return;
+    }
+    int32_t* tail = builder->neighbours.data() + builder->neighbours.size;
+    const size_t newA = mark[a] != v ? 1 : 0;
+    tail[0] = a;
+    mark[a] = v;
+    const size_t newB = mark[b] != v ? 1 : 0;
+    tail[newA] = b;
+    mark[b] = v;
+    builder->neighbours.size += newA + newB;
+    builder->neighbourCount[v] += static_cast<int32_t>(newA + newB);
     // The cosine's |p| and |q| are these two lengths: each is computed once.
     const double lengthA = vertexDistance(geometry, v, a);
     const double lengthB = vertexDistance(geometry, v, b);

@@ -29,6 +29,16 @@ struct AngleEnds {
   int32_t vertexB;
 };
 
+// A side of an obtuse corner of `owner` for which no record of `owner`
+// names `named` (the split failed, or a record found no room): if no other
+// record of `owner` names it either, the edge still needs a link in
+// `named`'s lists. `length` is the edge's, as vertexDistance gives it.
+struct EdgeCandidate {
+  int32_t owner;
+  int32_t named;
+  double length;
+};
+
 // An entry that the unfolding made in another vertex's list, chained per owner.
 struct NeighbourLink {
   int32_t vertex;
@@ -64,6 +74,7 @@ struct AngleBuilder {
   OwnedArray<int32_t> angleStart;   // vertexCount + 1
   GrowingArray<int32_t> neighbours;
   OwnedArray<int32_t> neighbourStart;  // vertexCount + 1: v's part is neighbours[neighbourStart[v]] ...
+  GrowingArray<EdgeCandidate> edgeCandidates;  // in owner order
   GrowingArray<NeighbourLink> chainLinks;
   OwnedArray<int32_t> chainHead;  // vertexCount, -1 for an empty chain
   OwnedArray<int32_t> chainTail;
@@ -112,6 +123,10 @@ inline void builderAppendAngle(AngleBuilder* builder, const AngleSides& sides) {
   }
   builder->shapes.block[builder->shapes.size++] = sides.shape;
   builder->ends.block[builder->ends.size++] = AngleEnds{sides.vertexA, sides.vertexB};
+}
+
+inline void builderAppendEdgeCandidate(AngleBuilder* builder, const EdgeCandidate& candidate) {
+  if (!builder->edgeCandidates.append(candidate)) builder->outOfMemory = true;
 }
 
 // Entering a vertex in another vertex's list: rare (one per split).

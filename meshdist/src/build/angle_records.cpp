@@ -61,8 +61,14 @@ void walkVertexCorners(AngleBuilder* builder, int32_t v) {
     const double cosine = cornerDot(geometry, v, a, b) / lengthA / lengthB;
     if (cosine < 0) {
       const int32_t stepLimit = walkStepLimit(builder->walkStepsLeft);
+      const int32_t recordsBefore = builderAngleCount(builder);
       const UnfoldingResult walk = splitObtuseAngle(builder, face, v, a, b, stepLimit);
       builder->walkStepsLeft = walkStepsLeftAfter(builder->walkStepsLeft, walk.steps);
+      // A split's first record names a, its second b (the second is kept
+      // only if the first was); a side no record names may need an edge link.
+      const int32_t kept = builderAngleCount(builder) - recordsBefore;
+      if (kept == 0) builderAppendEdgeCandidate(builder, EdgeCandidate{v, a, lengthA});
+      if (kept < 2) builderAppendEdgeCandidate(builder, EdgeCandidate{v, b, lengthB});
 #ifdef MESHDIST_INSTRUMENTED
       if (UnfoldingStatistics* statistics = builder->statistics) {
         statistics->walks += 1;
@@ -130,6 +136,8 @@ MeshStatus buildLists(AngleBuilder& builder, const MeshGeometry* geometry, Angle
   // The records and their offsets pass over as they are.
   lists->angleStart = std::move(builder.angleStart);
   lists->shapes = std::move(builder.shapes.block);
+  lists->edgeCandidates = std::move(builder.edgeCandidates.block);
+  lists->edgeCandidateCount = builder.edgeCandidates.size;
   lists->ends = std::move(builder.ends.block);
   return MeshStatus::OK;
 }

@@ -27,6 +27,9 @@ Owned<Mesh> buildMesh(const MeshInput& input, MeshStatus* status) noexcept {
   AngleLists lists;
   *status = buildAngleRecords(&geometry, &lists);
   if (*status != MeshStatus::OK) return Owned<Mesh>();
+  // The lists carry all the layout needs: the geometry goes before the
+  // mesh's own blocks are obtained, which lowers the build's peak.
+  geometry = MeshGeometry();
 
   Owned<Mesh> mesh = obtainRecord<Mesh>();
   if (!mesh) {
@@ -34,7 +37,7 @@ Owned<Mesh> buildMesh(const MeshInput& input, MeshStatus* status) noexcept {
     return mesh;
   }
   mesh->vertexCount = input.vertexCount;
-  *status = meshBuildLayout(mesh.get(), &geometry, &lists);
+  *status = meshBuildLayout(mesh.get(), &lists);
   if (*status != MeshStatus::OK) mesh.reset();
   return mesh;
 }

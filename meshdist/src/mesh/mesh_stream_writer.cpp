@@ -6,125 +6,116 @@
 namespace meshdist {
 namespace {
 
-// Appends one link to `stream`; false when out of memory.
-bool appendLink(GrowingArray<int32_t>* stream, int32_t other, int32_t side, double length) {
-  if (!stream->ensure(stream->size + LINK_WORDS)) return false;
-  streamWriteLink(stream->data() + stream->size, other, side, length);
-  stream->size += LINK_WORDS;
+// The records that name each vertex: mentions[start[u]] ... mentions[start[u+1]-1]
+// are the side words of u's links through them (linkSide: the record, and
+// whether u is its vertexB), in record order, so that the records of one
+// owner form one run. A record naming u on both sides names it once, as its
+// vertexA. Built by counting, two passes over the records' ends: reading
+// them once per named vertex costs far less than scanning every
+// neighbour's records for each vertex.
+struct RecordMentions {
+  OwnedArray<int32_t> start;  // vertexCount + 1
+  OwnedArray<int32_t> mentions;
+};
+
+// `cursor` (vertexCount elements, any contents) is scratch. False when out
+// of memory.
+bool mentionsBuild(RecordMentions* index, const AngleLists* lists, const AngleEnds* ends, int32_t* cursor) {
+  const size_t vertices = static_cast<size_t>(lists->vertexCount);
+  const int32_t recordCount = lists->angleStart[lists->vertexCount];
+  index->start = OwnedArray<int32_t>::obtain(vertices + 1);
+  if (!index->start) return false;
+  int32_t* start = index->start.get();
+  std::memset(start, 0, (vertices + 1) * sizeof(int32_t));
+  for (int32_t r = 0; r < recordCount; ++r) {
+    const AngleEnds record = ends[r];
+    start[record.vertexA + 1] += 1;
+    start[record.vertexB + 1] += record.vertexB != record.vertexA ? 1 : 0;
+  }
+  for (size_t v = 0; v < vertices; ++v) start[v + 1] += start[v];
+  index->mentions = OwnedArray<int32_t>::obtain(static_cast<size_t>(start[vertices]) + 1);
+  if (!index->mentions) return false;
+  std::memcpy(cursor, start, vertices * sizeof(int32_t));
+  int32_t* mentions = index->mentions.get();
+  for (int32_t r = 0; r < recordCount; ++r) {
+    const AngleEnds record = ends[r];
+    mentions[cursor[record.vertexA]++] = linkSide(r, false);
+    // Written always, kept only for a second vertex (the next write of
+    // vertexA's list lands on it otherwise; the block has one spare).
+    const bool second = record.vertexB != record.vertexA;
+    mentions[second ? cursor[record.vertexB] : static_cast<int32_t>(start[vertices])] = linkSide(r, true);
+    cursor[record.vertexB] += second ? 1 : 0;
+  }
   return true;
 }
 
-// Vertices with more records than this get an index of the records naming
-// each of their neighbours; below it scanning the records is cheaper.
-constexpr int32_t INDEXED_VERTEX_RECORDS = 32;
-
-// A record of w naming u, by the side word of u's link through it.
-struct RecordMention {
-  int32_t vertex;
-  int32_t side;
-};
-
-// For every vertex with more than INDEXED_VERTEX_RECORDS records, the
-// mentions of its records, sorted by vertex and then by side (that is, in
-// record order): mentions[start[w]] ... mentions[start[w+1]-1].
-struct RecordIndex {
-  OwnedArray<int32_t> start;  // vertexCount + 1, or empty when no vertex has that many records
-  OwnedArray<RecordMention> mentions;
-};
-
-int32_t recordCount(const AngleLists* lists, int32_t w) { return lists->angleStart[w + 1] - lists->angleStart[w]; }
-
-bool isIndexed(const AngleLists* lists, int32_t w) { return recordCount(lists, w) > INDEXED_VERTEX_RECORDS; }
-
-// A function object, so that the sort and the search inline the comparison.
-struct MentionBefore {
-  bool operator()(const RecordMention& p, const RecordMention& q) const {
-    return p.vertex < q.vertex || (p.vertex == q.vertex && p.side < q.side);
-  }
-};
-
-// False when out of memory.
-bool recordIndexBuild(RecordIndex* index, const AngleLists* lists, const AngleEnds* ends) {
-  const int32_t vertexCount = lists->vertexCount;
-  size_t total = 0;
-  for (int32_t w = 0; w < vertexCount; ++w) {
-    if (isIndexed(lists, w)) total += 2 * static_cast<size_t>(recordCount(lists, w));
-  }
-  if (total == 0) return true;
-  if (total > static_cast<size_t>(INT32_MAX)) return false;
-  index->start = OwnedArray<int32_t>::obtain(static_cast<size_t>(vertexCount) + 1);
-  if (index->start) index->mentions = OwnedArray<RecordMention>::obtain(total);
-  if (!index->mentions) return false;
-  int32_t filled = 0;
-  for (int32_t w = 0; w < vertexCount; ++w) {
-    index->start[w] = filled;
-    if (!isIndexed(lists, w)) continue;
-    for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
-      const AngleEnds& record = ends[r];
-      index->mentions[filled++] = RecordMention{record.vertexA, linkSide(r, false)};
-      // A record naming u on both sides links u once, as its vertexA.
-      if (record.vertexB != record.vertexA) index->mentions[filled++] = RecordMention{record.vertexB, linkSide(r, true)};
+// The length of an edge that a side of an obtuse corner of w shares with u
+// and that no record of w names, or false when w has no such side towards u.
+bool findEdgeCandidate(const AngleLists* lists, int32_t w, int32_t u, double* length) {
+  const EdgeCandidate* begin = lists->edgeCandidates.get();
+  const EdgeCandidate* end = begin + lists->edgeCandidateCount;
+  const EdgeCandidate* p = std::lower_bound(begin, end, w, [](const EdgeCandidate& c, int32_t owner) {
+    return c.owner < owner;
+  });
+  for (; p != end && p->owner == w; ++p) {
+    if (p->named == u) {
+      *length = p->length;
+      return true;
     }
-    std::stable_sort(index->mentions.get() + index->start[w], index->mentions.get() + filled, MentionBefore());
   }
-  index->start[vertexCount] = filled;
-  return true;
+  return false;
 }
 
 // Appends the links of u's entry for w: one per record of w that names u, in
-// record order, or the edge link. The number appended, or -1 when out of
-// memory.
-int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const MeshGeometry* geometry, const AngleLists* lists,
-                         const AngleEnds* ends, const AngleShape* shapes, const RecordIndex* index, int32_t u,
+// record order (`first` ... `last` are the mentions of u), or the edge link.
+// The number appended, or -1 when out of memory.
+int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const AngleLists* lists, const AngleEnds* ends,
+                         const AngleShape* shapes, const int32_t* first, const int32_t* last, int32_t u,
                          int32_t w) {
-  int32_t count = 0;
-  if (isIndexed(lists, w)) {
-    const RecordMention* end = index->mentions.get() + index->start[w + 1];
-    const RecordMention* begin = index->mentions.get() + index->start[w];
-    const RecordMention* p = std::lower_bound(begin, end, RecordMention{u, INT32_MIN}, MentionBefore());
-    for (; p != end && p->vertex == u; ++p) {
-      const int32_t r = sideRecord(p->side);
-      const bool onSideB = sideFromVertexB(p->side);
-      if (!appendLink(stream, onSideB ? ends[r].vertexA : ends[r].vertexB, p->side, onSideB ? shapes[r].lengthB : shapes[r].lengthA)) return -1;
-      count += 1;
-    }
+  const int32_t lowSide = linkSide(lists->angleStart[w], false);
+  const int32_t highSide = linkSide(lists->angleStart[w + 1], false);
+  const int32_t* p = first;
+  // Most vertices are named by a dozen records: a scan beats a search there.
+  if (last - first > 16) {
+    p = std::lower_bound(first, last, lowSide);
   } else {
-    // Whether a record names u follows no pattern a branch predictor could
-    // learn: every record's link is written, and only those naming u are
-    // kept (the next write lands on a link that was not). A record naming u
-    // on both sides links u once, as its vertexA.
-    const int32_t first = lists->angleStart[w];
-    const int32_t last = lists->angleStart[w + 1];
-    if (!stream->ensure(stream->size + LINK_WORDS * (static_cast<size_t>(last - first) + 1))) return -1;
+    while (p != last && *p < lowSide) ++p;
+  }
+  const int32_t* q = p;
+  while (q != last && *q < highSide) ++q;
+  const int32_t count = static_cast<int32_t>(q - p);
+  if (count > 0) {
+    if (!stream->ensure(stream->size + LINK_WORDS * static_cast<size_t>(count))) return -1;
     int32_t* link = stream->data() + stream->size;
-    for (int32_t r = first; r < last; ++r) {
-      const AngleEnds record = ends[r];
-      const bool onSideA = record.vertexA == u;
-      const bool names = onSideA || record.vertexB == u;
-      streamWriteLink(link, onSideA ? record.vertexB : record.vertexA, linkSide(r, !onSideA),
-                      onSideA ? shapes[r].lengthA : shapes[r].lengthB);
-      link += names ? LINK_WORDS : 0;
-      count += names ? 1 : 0;
+    for (; p != q; ++p, link += LINK_WORDS) {
+      const int32_t r = sideRecord(*p);
+      const bool onSideB = sideFromVertexB(*p);
+      streamWriteLink(link, onSideB ? ends[r].vertexA : ends[r].vertexB, *p,
+                      onSideB ? shapes[r].lengthB : shapes[r].lengthA);
     }
     stream->size += LINK_WORDS * static_cast<size_t>(count);
+    return count;
   }
   // An edge without a record of w across it (its corners were obtuse and
   // found no split) still carries the front. The link's other vertex is u
   // itself, never accepted during u's step, so the spare record it names is
   // never read for a two-point update.
-  if (count == 0 && geometrySharesFace(geometry, u, w)) {
-    if (!appendLink(stream, u, linkSide(lists->angleStart[lists->vertexCount], false), vertexDistance(geometry, u, w))) return -1;
-    count = 1;
-  }
-  return count;
+  double length;
+  if (!findEdgeCandidate(lists, w, u, &length)) return 0;
+  if (!stream->ensure(stream->size + LINK_WORDS)) return -1;
+  streamWriteLink(stream->data() + stream->size, u, linkSide(lists->angleStart[lists->vertexCount], false), length);
+  stream->size += LINK_WORDS;
+  return 1;
 }
 
-// The layout reads the records of every neighbour, scattered over the
-// record array: ask for them a few vertices ahead.
+// The layout reads the records that name a vertex, scattered over the
+// record arrays, and the record ranges of its neighbours: ask for them a few
+// vertices ahead.
 constexpr int32_t START_LOOKAHEAD = 32;
 constexpr int32_t RECORD_LOOKAHEAD = 16;
 
-void prefetchNeighbourRecords(const AngleLists* lists, const AngleEnds* ends, const AngleShape* shapes, int32_t u) {
+void prefetchLinkSources(const AngleLists* lists, const RecordMentions* index, const AngleEnds* ends,
+                         const AngleShape* shapes, int32_t u) {
   if (u + START_LOOKAHEAD < lists->vertexCount) {
     const int32_t ahead = u + START_LOOKAHEAD;
     for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
@@ -133,21 +124,10 @@ void prefetchNeighbourRecords(const AngleLists* lists, const AngleEnds* ends, co
   }
   if (u + RECORD_LOOKAHEAD < lists->vertexCount) {
     const int32_t ahead = u + RECORD_LOOKAHEAD;
-    for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
-      const int32_t w = lists->neighbours[i];
-      // An indexed vertex's records are read through its index.
-      if (isIndexed(lists, w)) continue;
-      // Eight records' ends to a cache line.
-      const int32_t first = lists->angleStart[w];
-      const int32_t last = lists->angleStart[w + 1];
-      for (int32_t r = first; r < last; r += 8) __builtin_prefetch(ends + r);
-      if (first < last) __builtin_prefetch(ends + last - 1);
-      // The links take their lengths from the shapes: about a third of them
-      // name u, so all of w's are asked for.
-      const char* shapeBytes = reinterpret_cast<const char*>(shapes + first);
-      const char* shapesEnd = reinterpret_cast<const char*>(shapes + last);
-      for (; shapeBytes < shapesEnd; shapeBytes += 64) __builtin_prefetch(shapeBytes);
-      if (first < last) __builtin_prefetch(shapesEnd - 1);
+    for (int32_t i = index->start[ahead]; i < index->start[ahead + 1]; ++i) {
+      const int32_t r = sideRecord(index->mentions[i]);
+      __builtin_prefetch(ends + r);
+      __builtin_prefetch(shapes + r);
     }
   }
 }
@@ -167,7 +147,7 @@ bool takeShapes(Mesh* mesh, AngleLists* lists) {
 
 }  // namespace
 
-MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists* lists) {
+MeshStatus meshBuildLayout(Mesh* mesh, AngleLists* lists) {
   const int32_t vertexCount = lists->vertexCount;
   const size_t vertices = static_cast<size_t>(vertexCount);
   mesh->angleCount = lists->angleStart[vertexCount];
@@ -176,8 +156,8 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   const AngleShape* shapes = mesh->angleShapes.get();
   mesh->streamStart = OwnedArray<int32_t>::obtain(vertices + 1);
   if (!mesh->streamStart) return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  RecordIndex index;
-  if (!recordIndexBuild(&index, lists, ends)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
+  RecordMentions index;
+  if (!mentionsBuild(&index, lists, ends, mesh->streamStart.get())) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   // An entry for a neighbour w whose lists are not written yet waits for
   // w's start: the entries waiting for w form a chain through their own
   // start words, from streamStart[w] until w's turn (stream positions; -1
@@ -194,7 +174,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   bool built = stream.reserve(STREAM_HEADER_WORDS * vertices + (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal +
                               STREAM_SLACK_WORDS + 16);
   for (int32_t u = 0; u < vertexCount && built; ++u) {
-    prefetchNeighbourRecords(lists, ends, shapes, u);
+    prefetchLinkSources(lists, &index, ends, shapes, u);
     // The header and the entries first, then the links behind them.
     const size_t start = stream.size;
     const int32_t firstEntry = lists->neighbourStart[u];
@@ -211,10 +191,12 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
     }
     mesh->streamStart[u] = static_cast<int32_t>(start);
     stream.size = linksAt;
+    const int32_t* firstMention = index.mentions.get() + index.start[u];
+    const int32_t* lastMention = index.mentions.get() + index.start[u + 1];
     int32_t linkCount = 0;
     for (int32_t i = 0; i < entryCount; ++i) {
       const int32_t w = lists->neighbours[firstEntry + i];
-      const int32_t links = appendEntryLinks(&stream, geometry, lists, ends, shapes, &index, u, w);
+      const int32_t links = appendEntryLinks(&stream, lists, ends, shapes, firstMention, lastMention, u, w);
       if (links < 0) {
         built = false;
         break;
@@ -244,6 +226,5 @@ MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists*
   mesh->stream = std::move(stream.block);
   return MeshStatus::OK;
 }
-
 
 }  // namespace meshdist

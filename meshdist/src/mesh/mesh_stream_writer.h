@@ -39,6 +39,6 @@ inline void streamWriteLink(int32_t* link, int32_t other, int32_t side, double l
 // vertexCount set) from the finished lists, whose records' block becomes the
 // shapes. OK or OUT_OF_MEMORY_VERTICES; on failure the owners hold what was
 // built so far and release it.
-MeshStatus meshBuildLayout(Mesh* mesh, const MeshGeometry* geometry, AngleLists* lists);
+MeshStatus meshBuildLayout(Mesh* mesh, AngleLists* lists);
 
 }  // namespace meshdist

@@ -118,19 +118,6 @@ bool geometryFindSharedFace(const MeshGeometry* geometry, int32_t excluded, int3
 
 }  // namespace
 
-bool geometrySharesFace(const MeshGeometry* geometry, int32_t u, int32_t w) {
-  if (isIndexed(geometry, u)) {
-    const CornerFace* p = firstCornerFace(geometry, u, w);
-    return p != cornerFaceEnd(geometry, u) && p->other == w;
-  }
-  for (int32_t i = geometry->triangleStart[u]; i < geometry->triangleStart[u + 1]; ++i) {
-    int32_t next, previous;
-    triangleCorner(geometry->triangles[geometry->vertexTriangles[i]], u, &next, &previous);
-    if (next == w || previous == w) return true;
-  }
-  return false;
-}
-
 MeshStatus meshLoadGeometry(MeshGeometry* geometry, const MeshInput& input) {
   const int32_t vertexCount = input.vertexCount;
   const int32_t faceCount = input.faceCount;

@@ -61,10 +61,6 @@ inline int32_t geometryTriangleCount(const MeshGeometry* geometry, int32_t v) {
   return geometry->triangleStart[v + 1] - geometry->triangleStart[v];
 }
 
-// Whether w is the next or previous vertex of one of u's corners (for
-// w != u: whether some face names both). Logarithmic in u's valence.
-bool geometrySharesFace(const MeshGeometry* geometry, int32_t u, int32_t w);
-
 // The lowest-numbered face other than `excluded` incident to both a and b,
 // and its third vertex; false when there is none.
 bool findTriangleAcrossEdge(const MeshGeometry* geometry, int32_t excluded, int32_t a, int32_t b,

@@ -49,14 +49,38 @@ bool mentionsBuild(RecordMentions* index, const AngleLists* lists, const AngleEn
   return true;
 }
 
+// The candidates in owner order, and where those of the vertex being laid
+// out begin: the neighbours asked about lie near it in most meshes, so a
+// short walk from there finds them before a search of the whole array would.
+struct CandidateCursor {
+  const EdgeCandidate* begin;
+  const EdgeCandidate* end;
+  const EdgeCandidate* at;  // the first candidate whose owner is u or later
+};
+
+constexpr int32_t CANDIDATE_WALK = 8;
+
+// The first candidate whose owner is w or later.
+const EdgeCandidate* firstCandidateOf(const CandidateCursor& cursor, int32_t w) {
+  const EdgeCandidate* p = cursor.at;
+  for (int32_t step = 0; step < CANDIDATE_WALK; ++step) {
+    if (p != cursor.end && p->owner < w) {
+      ++p;
+    } else if (p != cursor.begin && (p - 1)->owner >= w) {
+      --p;
+    } else {
+      return p;
+    }
+  }
+  return std::lower_bound(cursor.begin, cursor.end, w,
+                          [](const EdgeCandidate& c, int32_t owner) { return c.owner < owner; });
+}
+
 // The length of an edge that a side of an obtuse corner of w shares with u
 // and that no record of w names, or false when w has no such side towards u.
-bool findEdgeCandidate(const AngleLists* lists, int32_t w, int32_t u, double* length) {
-  const EdgeCandidate* begin = lists->edgeCandidates.get();
-  const EdgeCandidate* end = begin + lists->edgeCandidateCount;
-  const EdgeCandidate* p = std::lower_bound(begin, end, w, [](const EdgeCandidate& c, int32_t owner) {
-    return c.owner < owner;
-  });
+bool findEdgeCandidate(const CandidateCursor& cursor, int32_t w, int32_t u, double* length) {
+  const EdgeCandidate* end = cursor.end;
+  const EdgeCandidate* p = firstCandidateOf(cursor, w);
   for (; p != end && p->owner == w; ++p) {
     if (p->named == u) {
       *length = p->length;
@@ -70,8 +94,8 @@ bool findEdgeCandidate(const AngleLists* lists, int32_t w, int32_t u, double* le
 // record order (`first` ... `last` are the mentions of u), or the edge link.
 // The number appended, or -1 when out of memory.
 int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const AngleLists* lists, const AngleEnds* ends,
-                         const AngleShape* shapes, const int32_t* first, const int32_t* last, int32_t u,
-                         int32_t w) {
+                         const AngleShape* shapes, const int32_t* first, const int32_t* last,
+                         const CandidateCursor& candidates, int32_t u, int32_t w) {
   const int32_t lowSide = linkSide(lists->angleStart[w], false);
   const int32_t highSide = linkSide(lists->angleStart[w + 1], false);
   const int32_t* p = first;
@@ -101,7 +125,7 @@ int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const AngleLists* lists,
   // itself, never accepted during u's step, so the spare record it names is
   // never read for a two-point update.
   double length;
-  if (!findEdgeCandidate(lists, w, u, &length)) return 0;
+  if (!findEdgeCandidate(candidates, w, u, &length)) return 0;
   if (!stream->ensure(stream->size + LINK_WORDS)) return -1;
   streamWriteLink(stream->data() + stream->size, u, linkSide(lists->angleStart[lists->vertexCount], false), length);
   stream->size += LINK_WORDS;
@@ -166,12 +190,17 @@ MeshStatus meshBuildLayout(Mesh* mesh, AngleLists* lists) {
   int32_t* waiting = mesh->streamStart.get();
   for (size_t v = 0; v < vertices; ++v) waiting[v] = -1;
 
-  // About one entry and two links per neighbour entry of a closed mesh, and
-  // the slack: a closed mesh fills the estimate to the word, and growing the
-  // block by doubling would copy it.
+  // One link per mention and at most one per unnamed side, which is exact
+  // but for neighbours entered twice, and the slack: most meshes fill the
+  // estimate to the word, and growing the block by doubling would copy it.
   const size_t entryTotal = static_cast<size_t>(lists->neighbourStart[vertexCount]);
+  const size_t linkTotal = static_cast<size_t>(index.start[vertexCount]) + lists->edgeCandidateCount;
+  CandidateCursor candidates;
+  candidates.begin = lists->edgeCandidates.get();
+  candidates.end = candidates.begin + lists->edgeCandidateCount;
+  candidates.at = candidates.begin;
   GrowingArray<int32_t> stream;
-  bool built = stream.reserve(STREAM_HEADER_WORDS * vertices + (ENTRY_WORDS + 2 * LINK_WORDS) * entryTotal +
+  bool built = stream.reserve(STREAM_HEADER_WORDS * vertices + ENTRY_WORDS * entryTotal + LINK_WORDS * linkTotal +
                               STREAM_SLACK_WORDS + 16);
   for (int32_t u = 0; u < vertexCount && built; ++u) {
     prefetchLinkSources(lists, &index, ends, shapes, u);
@@ -191,12 +220,14 @@ MeshStatus meshBuildLayout(Mesh* mesh, AngleLists* lists) {
     }
     mesh->streamStart[u] = static_cast<int32_t>(start);
     stream.size = linksAt;
+    while (candidates.at != candidates.end && candidates.at->owner < u) ++candidates.at;
     const int32_t* firstMention = index.mentions.get() + index.start[u];
     const int32_t* lastMention = index.mentions.get() + index.start[u + 1];
     int32_t linkCount = 0;
     for (int32_t i = 0; i < entryCount; ++i) {
       const int32_t w = lists->neighbours[firstEntry + i];
-      const int32_t links = appendEntryLinks(&stream, lists, ends, shapes, firstMention, lastMention, u, w);
+      const int32_t links =
+          appendEntryLinks(&stream, lists, ends, shapes, firstMention, lastMention, candidates, u, w);
       if (links < 0) {
         built = false;
         break;

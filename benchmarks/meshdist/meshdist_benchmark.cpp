@@ -49,7 +49,7 @@ using namespace meshdist;
 
 constexpr double MARCH_TARGET_VERTICES_PER_SECOND = 6.0e6;
 constexpr double MARCH_TO_DIJKSTRA_TARGET = 2.0;
-constexpr double CONSTRUCT_TO_MARCH_TARGET = 3.0;
+constexpr double CONSTRUCT_TO_MARCH_TARGET = 2.5;
 constexpr double BYTES_PER_VERTEX_TARGET = 600.0;
 
 struct MeshCase {

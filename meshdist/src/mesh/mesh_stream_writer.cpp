@@ -6,46 +6,68 @@
 namespace meshdist {
 namespace {
 
-// The records that name each vertex: mentions[start[u]] ... mentions[start[u+1]-1]
-// are the side words of u's links through them (linkSide: the record, and
-// whether u is its vertexB), in record order, so that the records of one
-// owner form one run. A record naming u on both sides names it once, as its
-// vertexA. Built by counting, two passes over the records' ends: reading
-// them once per named vertex costs far less than scanning every
-// neighbour's records for each vertex.
-struct RecordMentions {
-  OwnedArray<int32_t> start;  // vertexCount + 1
-  OwnedArray<int32_t> mentions;
+// Appends one link to `stream`; false when out of memory.
+bool appendLink(GrowingArray<int32_t>* stream, int32_t other, int32_t side, double length) {
+  if (!stream->ensure(stream->size + LINK_WORDS)) return false;
+  streamWriteLink(stream->data() + stream->size, other, side, length);
+  stream->size += LINK_WORDS;
+  return true;
+}
+
+// Vertices with more records than this get an index of the records naming
+// each of their neighbours; below it scanning the records is cheaper.
+constexpr int32_t INDEXED_VERTEX_RECORDS = 32;
+
+// A record of w naming u, by the side word of u's link through it.
+struct RecordMention {
+  int32_t vertex;
+  int32_t side;
 };
 
-// `cursor` (vertexCount elements, any contents) is scratch. False when out
-// of memory.
-bool mentionsBuild(RecordMentions* index, const AngleLists* lists, const AngleEnds* ends, int32_t* cursor) {
-  const size_t vertices = static_cast<size_t>(lists->vertexCount);
-  const int32_t recordCount = lists->angleStart[lists->vertexCount];
-  index->start = OwnedArray<int32_t>::obtain(vertices + 1);
-  if (!index->start) return false;
-  int32_t* start = index->start.get();
-  std::memset(start, 0, (vertices + 1) * sizeof(int32_t));
-  for (int32_t r = 0; r < recordCount; ++r) {
-    const AngleEnds record = ends[r];
-    start[record.vertexA + 1] += 1;
-    start[record.vertexB + 1] += record.vertexB != record.vertexA ? 1 : 0;
+// For every vertex with more than INDEXED_VERTEX_RECORDS records, the
+// mentions of its records, sorted by vertex and then by side (that is, in
+// record order): mentions[start[w]] ... mentions[start[w+1]-1].
+struct RecordIndex {
+  OwnedArray<int32_t> start;  // vertexCount + 1, or empty when no vertex has that many records
+  OwnedArray<RecordMention> mentions;
+};
+
+int32_t recordCount(const AngleLists* lists, int32_t w) { return lists->angleStart[w + 1] - lists->angleStart[w]; }
+
+bool isIndexed(const AngleLists* lists, int32_t w) { return recordCount(lists, w) > INDEXED_VERTEX_RECORDS; }
+
+// A function object, so that the sort and the search inline the comparison.
+struct MentionBefore {
+  bool operator()(const RecordMention& p, const RecordMention& q) const {
+    return p.vertex < q.vertex || (p.vertex == q.vertex && p.side < q.side);
   }
-  for (size_t v = 0; v < vertices; ++v) start[v + 1] += start[v];
-  index->mentions = OwnedArray<int32_t>::obtain(static_cast<size_t>(start[vertices]) + 1);
+};
+
+// False when out of memory.
+bool recordIndexBuild(RecordIndex* index, const AngleLists* lists, const AngleEnds* ends) {
+  const int32_t vertexCount = lists->vertexCount;
+  size_t total = 0;
+  for (int32_t w = 0; w < vertexCount; ++w) {
+    if (isIndexed(lists, w)) total += 2 * static_cast<size_t>(recordCount(lists, w));
+  }
+  if (total == 0) return true;
+  if (total > static_cast<size_t>(INT32_MAX)) return false;
+  index->start = OwnedArray<int32_t>::obtain(static_cast<size_t>(vertexCount) + 1);
+  if (index->start) index->mentions = OwnedArray<RecordMention>::obtain(total);
   if (!index->mentions) return false;
-  std::memcpy(cursor, start, vertices * sizeof(int32_t));
-  int32_t* mentions = index->mentions.get();
-  for (int32_t r = 0; r < recordCount; ++r) {
-    const AngleEnds record = ends[r];
-    mentions[cursor[record.vertexA]++] = linkSide(r, false);
-    // Written always, kept only for a second vertex (the next write of
-    // vertexA's list lands on it otherwise; the block has one spare).
-    const bool second = record.vertexB != record.vertexA;
-    mentions[second ? cursor[record.vertexB] : static_cast<int32_t>(start[vertices])] = linkSide(r, true);
-    cursor[record.vertexB] += second ? 1 : 0;
+  int32_t filled = 0;
+  for (int32_t w = 0; w < vertexCount; ++w) {
+    index->start[w] = filled;
+    if (!isIndexed(lists, w)) continue;
+    for (int32_t r = lists->angleStart[w]; r < lists->angleStart[w + 1]; ++r) {
+      const AngleEnds& record = ends[r];
+      index->mentions[filled++] = RecordMention{record.vertexA, linkSide(r, false)};
+      // A record naming u on both sides links u once, as its vertexA.
+      if (record.vertexB != record.vertexA) index->mentions[filled++] = RecordMention{record.vertexB, linkSide(r, true)};
+    }
+    std::stable_sort(index->mentions.get() + index->start[w], index->mentions.get() + filled, MentionBefore());
   }
+  index->start[vertexCount] = filled;
   return true;
 }
 
@@ -91,55 +113,61 @@ bool findEdgeCandidate(const CandidateCursor& cursor, int32_t w, int32_t u, doub
 }
 
 // Appends the links of u's entry for w: one per record of w that names u, in
-// record order (`first` ... `last` are the mentions of u), or the edge link.
-// The number appended, or -1 when out of memory.
+// record order, or the edge link. The number appended, or -1 when out of
+// memory.
 int32_t appendEntryLinks(GrowingArray<int32_t>* stream, const AngleLists* lists, const AngleEnds* ends,
-                         const AngleShape* shapes, const int32_t* first, const int32_t* last,
-                         const CandidateCursor& candidates, int32_t u, int32_t w) {
-  const int32_t lowSide = linkSide(lists->angleStart[w], false);
-  const int32_t highSide = linkSide(lists->angleStart[w + 1], false);
-  const int32_t* p = first;
-  // Most vertices are named by a dozen records: a scan beats a search there.
-  if (last - first > 16) {
-    p = std::lower_bound(first, last, lowSide);
+                         const AngleShape* shapes, const RecordIndex* index, const CandidateCursor& candidates,
+                         int32_t u, int32_t w) {
+  int32_t count = 0;
+  if (isIndexed(lists, w)) {
+    const RecordMention* end = index->mentions.get() + index->start[w + 1];
+    const RecordMention* begin = index->mentions.get() + index->start[w];
+    const RecordMention* p = std::lower_bound(begin, end, RecordMention{u, INT32_MIN}, MentionBefore());
+    for (; p != end && p->vertex == u; ++p) {
+      const int32_t r = sideRecord(p->side);
+      const bool onSideB = sideFromVertexB(p->side);
+      if (!appendLink(stream, onSideB ? ends[r].vertexA : ends[r].vertexB, p->side, onSideB ? shapes[r].lengthB : shapes[r].lengthA)) return -1;
+      count += 1;
+    }
   } else {
-    while (p != last && *p < lowSide) ++p;
-  }
-  const int32_t* q = p;
-  while (q != last && *q < highSide) ++q;
-  const int32_t count = static_cast<int32_t>(q - p);
-  if (count > 0) {
-    if (!stream->ensure(stream->size + LINK_WORDS * static_cast<size_t>(count))) return -1;
+    // Whether a record names u follows no pattern a branch predictor could
+    // learn: every record's link is written, and only those naming u are
+    // kept (the next write lands on a link that was not). A record naming u
+    // on both sides links u once, as its vertexA.
+    const int32_t first = lists->angleStart[w];
+    const int32_t last = lists->angleStart[w + 1];
+    if (!stream->ensure(stream->size + LINK_WORDS * (static_cast<size_t>(last - first) + 1))) return -1;
     int32_t* link = stream->data() + stream->size;
-    for (; p != q; ++p, link += LINK_WORDS) {
-      const int32_t r = sideRecord(*p);
-      const bool onSideB = sideFromVertexB(*p);
-      streamWriteLink(link, onSideB ? ends[r].vertexA : ends[r].vertexB, *p,
-                      onSideB ? shapes[r].lengthB : shapes[r].lengthA);
+    for (int32_t r = first; r < last; ++r) {
+      const AngleEnds record = ends[r];
+      const bool onSideA = record.vertexA == u;
+      const bool names = onSideA || record.vertexB == u;
+      streamWriteLink(link, onSideA ? record.vertexB : record.vertexA, linkSide(r, !onSideA),
+                      onSideA ? shapes[r].lengthA : shapes[r].lengthB);
+      link += names ? LINK_WORDS : 0;
+      count += names ? 1 : 0;
     }
     stream->size += LINK_WORDS * static_cast<size_t>(count);
-    return count;
   }
   // An edge without a record of w across it (its corners were obtuse and
   // found no split) still carries the front. The link's other vertex is u
   // itself, never accepted during u's step, so the spare record it names is
   // never read for a two-point update.
   double length;
-  if (!findEdgeCandidate(candidates, w, u, &length)) return 0;
-  if (!stream->ensure(stream->size + LINK_WORDS)) return -1;
-  streamWriteLink(stream->data() + stream->size, u, linkSide(lists->angleStart[lists->vertexCount], false), length);
-  stream->size += LINK_WORDS;
-  return 1;
+  if (count == 0 && findEdgeCandidate(candidates, w, u, &length)) {
+    if (!appendLink(stream, u, linkSide(lists->angleStart[lists->vertexCount], false), length)) return -1;
+    count = 1;
+  }
+  return count;
 }
 
-// The layout reads the records that name a vertex, scattered over the
-// record arrays, and the record ranges of its neighbours: ask for them a few
-// vertices ahead.
+// The layout reads the records of every neighbour, scattered over the
+// record array: ask for them a few vertices ahead.
 constexpr int32_t START_LOOKAHEAD = 32;
 constexpr int32_t RECORD_LOOKAHEAD = 16;
+constexpr int32_t FIXUP_LOOKAHEAD = 16;
 
-void prefetchLinkSources(const AngleLists* lists, const RecordMentions* index, const AngleEnds* ends,
-                         const AngleShape* shapes, int32_t u) {
+void prefetchNeighbourRecords(const AngleLists* lists, const AngleEnds* ends, const AngleShape* shapes, int32_t u) {
   if (u + START_LOOKAHEAD < lists->vertexCount) {
     const int32_t ahead = u + START_LOOKAHEAD;
     for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
@@ -148,10 +176,21 @@ void prefetchLinkSources(const AngleLists* lists, const RecordMentions* index, c
   }
   if (u + RECORD_LOOKAHEAD < lists->vertexCount) {
     const int32_t ahead = u + RECORD_LOOKAHEAD;
-    for (int32_t i = index->start[ahead]; i < index->start[ahead + 1]; ++i) {
-      const int32_t r = sideRecord(index->mentions[i]);
-      __builtin_prefetch(ends + r);
-      __builtin_prefetch(shapes + r);
+    for (int32_t i = lists->neighbourStart[ahead]; i < lists->neighbourStart[ahead + 1]; ++i) {
+      const int32_t w = lists->neighbours[i];
+      // An indexed vertex's records are read through its index.
+      if (isIndexed(lists, w)) continue;
+      // Eight records' ends to a cache line.
+      const int32_t first = lists->angleStart[w];
+      const int32_t last = lists->angleStart[w + 1];
+      for (int32_t r = first; r < last; r += 8) __builtin_prefetch(ends + r);
+      if (first < last) __builtin_prefetch(ends + last - 1);
+      // The links take their lengths from the shapes: about a third of them
+      // name u, so all of w's are asked for.
+      const char* shapeBytes = reinterpret_cast<const char*>(shapes + first);
+      const char* shapesEnd = reinterpret_cast<const char*>(shapes + last);
+      for (; shapeBytes < shapesEnd; shapeBytes += 64) __builtin_prefetch(shapeBytes);
+      if (first < last) __builtin_prefetch(shapesEnd - 1);
     }
   }
 }
@@ -180,21 +219,15 @@ MeshStatus meshBuildLayout(Mesh* mesh, AngleLists* lists) {
   const AngleShape* shapes = mesh->angleShapes.get();
   mesh->streamStart = OwnedArray<int32_t>::obtain(vertices + 1);
   if (!mesh->streamStart) return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  RecordMentions index;
-  if (!mentionsBuild(&index, lists, ends, mesh->streamStart.get())) return MeshStatus::OUT_OF_MEMORY_VERTICES;
-  // An entry for a neighbour w whose lists are not written yet waits for
-  // w's start: the entries waiting for w form a chain through their own
-  // start words, from streamStart[w] until w's turn (stream positions; -1
-  // ends a chain). At w's turn they are written while they are still in
-  // cache, so no second pass over the stream is needed.
-  int32_t* waiting = mesh->streamStart.get();
-  for (size_t v = 0; v < vertices; ++v) waiting[v] = -1;
+  RecordIndex index;
+  if (!recordIndexBuild(&index, lists, ends)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
 
-  // One link per mention and at most one per unnamed side, which is exact
-  // but for neighbours entered twice, and the slack: most meshes fill the
-  // estimate to the word, and growing the block by doubling would copy it.
+  // A link per side of every record (one where both sides name the same
+  // vertex) and at most one per unnamed side: exact for most meshes but for
+  // neighbours entered twice. And the slack: growing the block by doubling
+  // would copy it.
   const size_t entryTotal = static_cast<size_t>(lists->neighbourStart[vertexCount]);
-  const size_t linkTotal = static_cast<size_t>(index.start[vertexCount]) + lists->edgeCandidateCount;
+  const size_t linkTotal = 2 * static_cast<size_t>(mesh->angleCount) + lists->edgeCandidateCount;
   CandidateCursor candidates;
   candidates.begin = lists->edgeCandidates.get();
   candidates.end = candidates.begin + lists->edgeCandidateCount;
@@ -203,7 +236,7 @@ MeshStatus meshBuildLayout(Mesh* mesh, AngleLists* lists) {
   bool built = stream.reserve(STREAM_HEADER_WORDS * vertices + ENTRY_WORDS * entryTotal + LINK_WORDS * linkTotal +
                               STREAM_SLACK_WORDS + 16);
   for (int32_t u = 0; u < vertexCount && built; ++u) {
-    prefetchLinkSources(lists, &index, ends, shapes, u);
+    prefetchNeighbourRecords(lists, ends, shapes, u);
     // The header and the entries first, then the links behind them.
     const size_t start = stream.size;
     const int32_t firstEntry = lists->neighbourStart[u];
@@ -213,32 +246,19 @@ MeshStatus meshBuildLayout(Mesh* mesh, AngleLists* lists) {
       built = false;
       break;
     }
-    for (int32_t at = waiting[u]; at >= 0;) {
-      const int32_t next = stream.data()[at];
-      stream.data()[at] = static_cast<int32_t>(start);
-      at = next;
-    }
     mesh->streamStart[u] = static_cast<int32_t>(start);
-    stream.size = linksAt;
     while (candidates.at != candidates.end && candidates.at->owner < u) ++candidates.at;
-    const int32_t* firstMention = index.mentions.get() + index.start[u];
-    const int32_t* lastMention = index.mentions.get() + index.start[u + 1];
+    stream.size = linksAt;
     int32_t linkCount = 0;
     for (int32_t i = 0; i < entryCount; ++i) {
       const int32_t w = lists->neighbours[firstEntry + i];
-      const int32_t links =
-          appendEntryLinks(&stream, lists, ends, shapes, firstMention, lastMention, candidates, u, w);
+      const int32_t links = appendEntryLinks(&stream, lists, ends, shapes, &index, candidates, u, w);
       if (links < 0) {
         built = false;
         break;
       }
-      int32_t* entry = streamEntry(stream.data() + start, i);
-      if (w <= u) {
-        streamWriteEntry(entry, w, links, mesh->streamStart[w]);
-      } else {
-        streamWriteEntry(entry, w, links, waiting[w]);
-        waiting[w] = static_cast<int32_t>(entryListsStartWord(entry) - stream.data());
-      }
+      // The start of w's lists is written once every start is known.
+      streamWriteEntry(streamEntry(stream.data() + start, i), w, links, 0);
       linkCount += links;
     }
     if (!built || stream.size > static_cast<size_t>(INT32_MAX)) {
@@ -249,6 +269,22 @@ MeshStatus meshBuildLayout(Mesh* mesh, AngleLists* lists) {
   }
   if (!built) return MeshStatus::OUT_OF_MEMORY_VERTICES;
   mesh->streamStart[vertexCount] = static_cast<int32_t>(stream.size);
+  // With every start known, each entry learns where its neighbour's lists
+  // begin: one pass in stream order, which the processor streams in; the
+  // starts it looks up are a small array.
+  for (int32_t u = 0; u < vertexCount; ++u) {
+    int32_t* header = stream.data() + mesh->streamStart[u];
+    if (u + FIXUP_LOOKAHEAD < vertexCount) {
+      const int32_t* ahead = stream.data() + mesh->streamStart[u + FIXUP_LOOKAHEAD];
+      for (const int32_t* entry = streamEntries(ahead); entry != streamEntriesEnd(ahead); entry += ENTRY_WORDS) {
+        __builtin_prefetch(mesh->streamStart.get() + entryNeighbour(entry));
+      }
+    }
+    for (int32_t i = 0; i < streamEntryCount(header); ++i) {
+      int32_t* entry = streamEntry(header, i);
+      *entryListsStartWord(entry) = mesh->streamStart[entryNeighbour(entry)];
+    }
+  }
   // Give back the unused room but for the slack that the march's read-ahead
   // may address past the last vertex; keep the larger block if that fails.
   for (int32_t i = 0; i < STREAM_SLACK_WORDS && built; ++i) built = stream.append(0);
@@ -257,5 +293,6 @@ MeshStatus meshBuildLayout(Mesh* mesh, AngleLists* lists) {
   mesh->stream = std::move(stream.block);
   return MeshStatus::OK;
 }
+
 
 }  // namespace meshdist

@@ -222,12 +222,15 @@ MeshStatus meshBuildLayout(Mesh* mesh, AngleLists* lists) {
   RecordIndex index;
   if (!recordIndexBuild(&index, lists, ends)) return MeshStatus::OUT_OF_MEMORY_VERTICES;
 
-  // A link per side of every record (one where both sides name the same
-  // vertex) and at most one per unnamed side: exact for most meshes but for
-  // neighbours entered twice. And the slack: growing the block by doubling
-  // would copy it.
+  // Room for a link per side of every record and per unnamed side (exact
+  // for most meshes but for neighbours entered twice), or for two links per
+  // entry if that is more (a closed mesh's count), and for the slack: growing
+  // the block by doubling would copy it. (A block fitted to within a few
+  // words was seen to leave malloc's heap larger after every build of a
+  // 100k-vertex grid.)
   const size_t entryTotal = static_cast<size_t>(lists->neighbourStart[vertexCount]);
-  const size_t linkTotal = 2 * static_cast<size_t>(mesh->angleCount) + lists->edgeCandidateCount;
+  const size_t linkTotal =
+      std::max(2 * static_cast<size_t>(mesh->angleCount) + lists->edgeCandidateCount, 2 * entryTotal);
   CandidateCursor candidates;
   candidates.begin = lists->edgeCandidates.get();
   candidates.end = candidates.begin + lists->edgeCandidateCount;

@@ -39,6 +39,11 @@ struct EdgeCandidate {
   double length;
 };
 
+// The order the layout searches candidates in: by owner, then named vertex.
+inline bool edgeCandidateBefore(const EdgeCandidate& p, const EdgeCandidate& q) {
+  return p.owner < q.owner || (p.owner == q.owner && p.named < q.named);
+}
+
 // An entry that the unfolding made in another vertex's list, chained per owner.
 struct NeighbourLink {
   int32_t vertex;
@@ -74,7 +79,7 @@ struct AngleBuilder {
   OwnedArray<int32_t> angleStart;   // vertexCount + 1
   GrowingArray<int32_t> neighbours;
   OwnedArray<int32_t> neighbourStart;  // vertexCount + 1: v's part is neighbours[neighbourStart[v]] ...
-  GrowingArray<EdgeCandidate> edgeCandidates;  // in owner order
+  GrowingArray<EdgeCandidate> edgeCandidates;  // in owner order, sorted when the walk ends
   GrowingArray<NeighbourLink> chainLinks;
   OwnedArray<int32_t> chainHead;  // vertexCount, -1 for an empty chain
   OwnedArray<int32_t> chainTail;

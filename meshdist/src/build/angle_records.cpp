@@ -1,5 +1,6 @@
 #include "build/angle_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -136,6 +137,10 @@ MeshStatus buildLists(AngleBuilder& builder, const MeshGeometry* geometry, Angle
   // The records and their offsets pass over as they are.
   lists->angleStart = std::move(builder.angleStart);
   lists->shapes = std::move(builder.shapes.block);
+  // Sorted by the vertex each names within its owner (the walk wrote them
+  // in owner order), so that the layout finds one by a search.
+  std::sort(builder.edgeCandidates.data(), builder.edgeCandidates.data() + builder.edgeCandidates.size,
+            edgeCandidateBefore);
   lists->edgeCandidates = std::move(builder.edgeCandidates.block);
   lists->edgeCandidateCount = builder.edgeCandidates.size;
   lists->ends = std::move(builder.ends.block);

@@ -18,8 +18,8 @@ struct AngleLists {
   // shapes[r] and ends[r].
   OwnedArray<AngleShape> shapes;
   OwnedArray<AngleEnds> ends;
-  // The sides of obtuse corners that no record of theirs names, in owner
-  // order: where an edge link may be due (the layout decides).
+  // The sides of obtuse corners that no record of theirs names, by owner
+  // and then named vertex: where an edge link may be due (the layout decides).
   OwnedArray<EdgeCandidate> edgeCandidates;
   size_t edgeCandidateCount = 0;
   OwnedArray<int32_t> neighbourStart;  // vertexCount + 1

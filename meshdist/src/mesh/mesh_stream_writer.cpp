@@ -71,7 +71,7 @@ bool recordIndexBuild(RecordIndex* index, const AngleLists* lists, const AngleEn
   return true;
 }
 
-// The candidates in owner order, and where those of the vertex being laid
+// The candidates (edgeCandidateBefore order), and where those of the vertex being laid
 // out begin: the neighbours asked about lie near it in most meshes, so a
 // short walk from there finds them before a search of the whole array would.
 struct CandidateCursor {
@@ -100,16 +100,20 @@ const EdgeCandidate* firstCandidateOf(const CandidateCursor& cursor, int32_t w) 
 
 // The length of an edge that a side of an obtuse corner of w shares with u
 // and that no record of w names, or false when w has no such side towards u.
+// A vertex's candidates are sorted by the vertex they name: a few are
+// scanned, a hub's many searched.
 bool findEdgeCandidate(const CandidateCursor& cursor, int32_t w, int32_t u, double* length) {
   const EdgeCandidate* end = cursor.end;
   const EdgeCandidate* p = firstCandidateOf(cursor, w);
-  for (; p != end && p->owner == w; ++p) {
-    if (p->named == u) {
-      *length = p->length;
-      return true;
+  for (int32_t step = 0; p != end && p->owner == w && p->named < u; ++step, ++p) {
+    if (step == CANDIDATE_WALK) {
+      p = std::lower_bound(p, end, EdgeCandidate{w, u, 0.0}, edgeCandidateBefore);
+      break;
     }
   }
-  return false;
+  if (p == end || p->owner != w || p->named != u) return false;
+  *length = p->length;
+  return true;
 }
 
 // Appends the links of u's entry for w: one per record of w that names u, in

@@ -130,6 +130,58 @@ TEST(MeshConstruction, StreamAndRecordsAreTheKnownBytes) {
   }
 }
 
+// Every entry of u for w links u through each record of w that names u; an
+// entry with none gets one edge link (other vertex u itself, the spare
+// record, the edge's length) exactly when a face names both, as where an
+// obtuse corner of w found no split or its records no room. Checked against
+// the build's records and a plain search of the faces.
+TEST(MeshConstruction, EdgeLinksStandForExactlyTheUnnamedSharedEdges) {
+  const TestMesh meshes[] = {fanWithObtuseCorner(29), fanWithObtuseCorner(30), fanWithObtuseCorner(31),
+                             makeGadgetWithHub(40), makeDegenerateGadgets(3), makeJitteredGrid(16, 0.45, 3),
+                             makeDiscFan(200)};
+  for (const TestMesh& source : meshes) {
+    const MeshLists built = buildLists(source);
+    Owned<Mesh> mesh = buildTestMesh(source);
+    ASSERT_TRUE(mesh);
+    const auto sharesFace = [&](int32_t u, int32_t w) {
+      for (int32_t j = 0; j < source.faceCount; ++j) {
+        int32_t named = 0, namesU = 0;
+        for (int32_t k = 0; k < 3; ++k) {
+          const int32_t v = source.faces[static_cast<size_t>(k) * source.faceCount + j];
+          named += v == w;
+          namesU += v == u;
+        }
+        if (u == w ? named >= 2 : (named > 0 && namesU > 0)) return true;
+      }
+      return false;
+    };
+    int32_t edgeLinks = 0;
+    for (int32_t u = 0; u < mesh->vertexCount; ++u) {
+      const int32_t* header = mesh->stream.get() + mesh->streamStart[u];
+      const int32_t* link = streamLinks(header);
+      for (const int32_t* entry = streamEntries(header); entry != streamEntriesEnd(header); entry += ENTRY_WORDS) {
+        const int32_t w = entryNeighbour(entry);
+        int32_t names = 0;
+        for (const AngleSides& r : built.angles(w)) names += r.vertexA == u || r.vertexB == u;
+        const int32_t expected = names > 0 ? names : (sharesFace(u, w) ? 1 : 0);
+        ASSERT_EQ(entryLinkCount(entry), expected) << "vertex " << u << ", neighbour " << w;
+        if (names == 0 && expected == 1) {
+          EXPECT_EQ(linkOtherVertex(link), u);
+          EXPECT_EQ(linkRecord(link), mesh->angleCount);
+          const double dx = source.x[w] - source.x[u], dy = source.y[w] - source.y[u], dz = source.z[w] - source.z[u];
+          EXPECT_EQ(linkLength(link), std::sqrt(dx * dx + dy * dy + dz * dz));
+          ++edgeLinks;
+        }
+        link += LINK_WORDS * entryLinkCount(entry);
+      }
+    }
+    // The fans of 30 and 31 records leave the split's far sides unnamed.
+    if (&source == &meshes[1] || &source == &meshes[2]) {
+      EXPECT_GT(edgeLinks, 0);
+    }
+  }
+}
+
 TEST(MeshConstruction, ReportedBytesAreTheBytesAllocated) {
   const TestMesh meshes[] = {makeIcosphere(2), makeJitteredGrid(9, 0.3, 2), fanWithObtuseCorner(40),
                              meshFromLists({{0, 0, 0}, {1, 0, 0}}, {})};

@@ -197,13 +197,13 @@ TEST(ColslopeKernelVariants, OnlyVariantsTheProcessorRunsCanBeForced) {
 TEST(ColslopeKernelVariants, PanelsPerThreadFollowEachTileShape) {
   EXPECT_EQ(BASELINE_KERNELS.panelDoublesPerThread, 136704);
   EXPECT_EQ(AVX2_KERNELS.panelDoublesPerThread, 142848);
-  EXPECT_EQ(AVX512_KERNELS.panelDoublesPerThread, 153600);
-  EXPECT_EQ(AVX512_SHAPE_ON_AVX2_KERNELS.panelDoublesPerThread, 153600);
+  EXPECT_EQ(AVX512_KERNELS.panelDoublesPerThread, 167936);
+  EXPECT_EQ(AVX512_SHAPE_ON_AVX2_KERNELS.panelDoublesPerThread, 167936);
 }
 
-// Sizes around the tile edges of every variant (4, 8 and 16 rows; 6 and 12
+// Sizes around the tile edges of every variant (4, 8 and 24 rows; 6 and 8
 // columns), the shifted last row tile, the summation stretch (256 terms),
-// the row groups (24, 48 and 96 rows), the column blocks (126 and 120
+// the row groups (24, 48 and 144 rows), the column blocks (510 and 512
 // columns), the sweep's blocks of columns (whole stretches, about 2 MB of
 // residual: 4096 columns at M = 64, 512 at M = 509) and its last row count,
 // and rows shorter than one vector; primes included. Every variant the
@@ -214,7 +214,8 @@ TEST(ColslopeKernels, EveryVariantGivesTheBitsOfPlainEvaluationOnAwkwardSizes) {
                               {33, 12},  {47, 25},  {49, 127}, {61, 97},   {97, 200}, {128, 3},
                               {255, 31}, {256, 11}, {257, 13}, {263, 301}, {41, 3001}, {389, 37},
                               {5, 121},  {6, 253},  {20, 257}, {13, 769},  {9, 4500}, {121, 126},
-                              {64, 9000}, {509, 600}, {513, 300}};
+                              {64, 9000}, {509, 600}, {513, 300}, {24, 17},  {25, 9},
+                              {145, 520}};
   std::vector<Problem> problems;
   std::vector<ColslopeResult> wanted;
   uint64_t seed = 10;

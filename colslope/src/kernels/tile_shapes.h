@@ -7,9 +7,14 @@
 // all of them must fit the register file, or accumulators are spilled to the
 // stack on every step.
 
+// AVX-512's 32 registers hold 24 rows by 8 columns: a step then loads three
+// vectors of the streamed operand and broadcasts 8 values, 11 loads for 24
+// multiply-add pairs where 16 by 12 needs 14. The 16 registers of AVX and
+// SSE2 hold 2 vectors by 6 columns (3 by 4 fits too, and ran no faster).
+// Rows per tile: 24 with AVX-512, 8 with AVX, 4 with SSE2.
 // (VECTOR_WIDTH is a constant, not a macro: the preprocessor cannot test it.)
-constexpr int TILE_VECTORS = 2;  // 16 rows with AVX-512, 8 with AVX, 4 with SSE2
-constexpr int TILE_WIDTH = VECTOR_WIDTH == 8 ? 12 : 6;
+constexpr int TILE_VECTORS = VECTOR_WIDTH == 8 ? 3 : 2;
+constexpr int TILE_WIDTH = VECTOR_WIDTH == 8 ? 8 : 6;
 constexpr int TILE_ROWS = TILE_VECTORS * VECTOR_WIDTH;
 static_assert(TILE_VECTORS * TILE_WIDTH + TILE_VECTORS + 1 <= VECTOR_REGISTERS,
               "the register tile does not fit the vector registers");

@@ -1,6 +1,7 @@
 // The choice of kernel variant, the operand panels and the passes' entry
 // points, all compiled for the baseline instruction set.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "colslope_passes.h"
@@ -70,17 +71,32 @@ const KernelVariant& currentKernelVariant() {
 
 const char* kernelVariantName() { return currentKernelVariant().name; }
 
-KernelPanels obtainKernelPanels(int threads) noexcept {
-  return obtainKernelPanels(threads, currentKernelVariant());
+int64_t sharedPanelDoubles(int threads, int64_t m, int64_t n,
+                           const KernelVariant& variant) noexcept {
+  if (threads < 2 || m < variant.sharedPanelMinRows || n <= 0) return 0;
+  // Whole row tiles by the longer of the two passes' sums (m terms, then n).
+  const int64_t rows = (m + variant.tileRows - 1) / variant.tileRows * variant.tileRows;
+  const int64_t depth = m > n ? m : n;
+  if (depth > INT64_MAX / rows) return 0;
+  return rows * depth;
 }
 
-KernelPanels obtainKernelPanels(int threads, const KernelVariant& variant) noexcept {
+KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n) noexcept {
+  return obtainKernelPanels(threads, m, n, currentKernelVariant());
+}
+
+KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n,
+                                const KernelVariant& variant) noexcept {
   if (threads < 1) threads = 1;
   KernelPanels panels;
   panels.memory = obtainScratch(static_cast<size_t>(variant.panelDoublesPerThread) *
                                 static_cast<size_t>(threads));
   if (!panels) return panels;
-  panels.space = PanelSpace{panels.memory.get(), variant.panelDoublesPerThread, threads};
+  const int64_t sharedDoubles = sharedPanelDoubles(threads, m, n, variant);
+  if (sharedDoubles > 0 && static_cast<uint64_t>(sharedDoubles) <= SIZE_MAX)
+    panels.shared = obtainScratch(static_cast<size_t>(sharedDoubles));
+  panels.space = PanelSpace{panels.memory.get(), variant.panelDoublesPerThread, threads,
+                            panels.shared.get(), panels.shared ? sharedDoubles : 0};
   panels.variant = &variant;
   return panels;
 }

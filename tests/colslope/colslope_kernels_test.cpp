@@ -60,8 +60,8 @@ ColslopeResult runKernels(const Problem& p, Entry entry = Entry::BOTH) {
   out.s.assign(static_cast<size_t>(p.m * p.m), UNWRITTEN);
   const int threads = omp_get_max_threads();
   const KernelPanels panels = directVariant == nullptr
-                                  ? obtainKernelPanels(threads)
-                                  : obtainKernelPanels(threads, *directVariant);
+                                  ? obtainKernelPanels(threads, p.m, p.n)
+                                  : obtainKernelPanels(threads, p.m, p.n, *directVariant);
   if (!panels) {
     ADD_FAILURE() << "no memory for the panels";
     return out;

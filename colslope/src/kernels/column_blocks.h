@@ -6,12 +6,14 @@
 
 // Rows [r0, r1) and columns [c0, c1) of Out, all terms (c1 - c0 at most
 // COLUMN_BLOCK). The broadcast operand of the block is packed once per
-// stretch; the streamed one once per stretch and row group. Rows of X from
-// r0 on are read, and r1 is the last row or a multiple of the tile height
-// with at least one full tile after it, so a shifted tile stays in [r0, r1).
+// stretch; the streamed one once per stretch and row group, unless sharedX
+// holds it packed for the whole team (packSharedStreamed; RV is then
+// TILE_VECTORS and r0 a multiple of TILE_ROWS). Rows of X from r0 on are
+// read, and r1 is the last row or a multiple of the tile height with at least
+// one full tile after it, so a shifted tile stays in [r0, r1).
 template <class Pass, int RV>
-void multiplyColumnBlock(const Pass& pass, double* panels, int64_t r0, int64_t r1, int64_t c0,
-                         int64_t c1) {
+void multiplyColumnBlock(const Pass& pass, double* panels, const double* sharedX, int64_t r0,
+                         int64_t r1, int64_t c0, int64_t c1) {
   constexpr int ROWS = RV * VECTOR_WIDTH;
   const TileFunction<Pass>* tiles =
       tilesByWidth<Pass, RV>(std::make_integer_sequence<int, TILE_WIDTH>{});
@@ -33,10 +35,17 @@ void multiplyColumnBlock(const Pass& pass, double* panels, int64_t r0, int64_t r
       int64_t rowStarts[ROW_GROUP_TILES];
       int keepFroms[ROW_GROUP_TILES];
       const int groupTiles = rowTileStarts(g0, g1, ROWS, r1, rowStarts, keepFroms);
-      // The group's streamed panels. (As a function of its own in packing.h
-      // this copy makes GCC allocate the block loop's registers otherwise,
-      // and the loop runs a few percent more instructions.)
-      for (int64_t d = 0; d < count; ++d) {
+      // The group's streamed panels: the team's, or this thread's own copy.
+      // (As a function of its own in packing.h this copy makes GCC allocate
+      // the block loop's registers otherwise, and the loop runs a few percent
+      // more instructions.)
+      const double* groupPanels = xPanels;
+      int64_t tilePanelStride = DEPTH_BLOCK * ROWS;
+      if (sharedX != nullptr) {
+        groupPanels = sharedX + (g0 / ROWS * pass.depth + d0) * ROWS;
+        tilePanelStride = pass.depth * ROWS;
+      }
+      for (int64_t d = 0; sharedX == nullptr && d < count; ++d) {
         const double* xCol = pass.x + m * (d0 + d);
         // Every column is a new page, which the hardware prefetcher does not
         // follow; ask for the group's part of a later column ahead of time.
@@ -63,7 +72,7 @@ void multiplyColumnBlock(const Pass& pass, double* panels, int64_t r0, int64_t r
           if (t + 1 < groupTiles && d0 > 0)
             for (int64_t col = 0; col < width; ++col)
               prefetchLine(pass.out + rowStarts[t + 1] + m * (colStart + col));
-          tiles[width - 1](pass, xPanels + t * DEPTH_BLOCK * ROWS, yPanel, count, rowStarts[t],
+          tiles[width - 1](pass, groupPanels + t * tilePanelStride, yPanel, count, rowStarts[t],
                            colStart, d0 == 0 && !pass.continues, d1 == pass.depth, keepFroms[t]);
         }
       }
@@ -86,12 +95,13 @@ void multiplyScalar(const Pass& pass, int64_t r0, int64_t r1, int64_t c0, int64_
   }
 }
 
-// One unit of work: rows [r0, r1), columns [c0, c1), in column blocks.
+// One unit of work: rows [r0, r1), columns [c0, c1), in column blocks, with
+// the team's panels of X where sharedX holds them (then rows >= TILE_ROWS).
 // With wholeColumns the pass finishes each block's columns (the weights) while
 // they are still in cache.
 template <class Pass>
-void multiplyUnit(const Pass& pass, double* panels, int64_t r0, int64_t r1, int64_t c0,
-                   int64_t c1, bool wholeColumns) {
+void multiplyUnit(const Pass& pass, double* panels, const double* sharedX, int64_t r0, int64_t r1,
+                  int64_t c0, int64_t c1, bool wholeColumns) {
   for (int64_t b0 = c0; b0 < c1; b0 += COLUMN_BLOCK) {
     const int64_t b1 = minLength(c1, b0 + COLUMN_BLOCK);
     if (pass.depth == 0) {
@@ -101,9 +111,9 @@ void multiplyUnit(const Pass& pass, double* panels, int64_t r0, int64_t r1, int6
         for (int64_t p = b0; p < b1; ++p)
           for (int64_t j = r0; j < r1; ++j) pass.out[j + pass.rows * p] = 0.0;
     } else if (pass.rows >= TILE_ROWS) {
-      multiplyColumnBlock<Pass, TILE_VECTORS>(pass, panels, r0, r1, b0, b1);
+      multiplyColumnBlock<Pass, TILE_VECTORS>(pass, panels, sharedX, r0, r1, b0, b1);
     } else if (pass.rows >= VECTOR_WIDTH) {
-      multiplyColumnBlock<Pass, 1>(pass, panels, r0, r1, b0, b1);
+      multiplyColumnBlock<Pass, 1>(pass, panels, nullptr, r0, r1, b0, b1);
     } else {
       multiplyScalar(pass, r0, r1, b0, b1);
     }

@@ -44,6 +44,14 @@ static_assert(COLUMN_BLOCK_TILES >= 2, "column blocks too short for the panel si
 constexpr int64_t UNITS_PER_THREAD = 4;
 constexpr int64_t MIN_UNIT_SIDE = ROW_GROUP_TILES * TILE_ROWS;
 
+// From SHARED_PANEL_MIN_ROWS rows on, a team packs a pass's streamed operand
+// once, all threads together, into panels every unit reads, where each unit
+// would otherwise copy its rows of it again for every block of its columns.
+// Units no longer copy what they stream then, so they can be smaller, which
+// shortens the wait for the last one.
+constexpr int64_t SHARED_PANEL_MIN_ROWS = 256;
+constexpr int64_t SHARED_UNITS_PER_THREAD = 8;
+
 // Up to SWEEP_MAX_ROWS rows one thread runs both passes as one sweep over
 // blocks of columns of about SWEEP_BLOCK_BYTES of residual, which stay in the
 // caches between the two halves of the sweep.

@@ -17,10 +17,11 @@ struct UnitGrid {
   int64_t colUnits;
 };
 
-inline UnitGrid chooseUnitGrid(int team, int64_t rowTiles, int64_t colTiles) {
+inline UnitGrid chooseUnitGrid(int team, int64_t rowTiles, int64_t colTiles,
+                               int64_t unitsPerThread) {
   const int64_t rows = rowTiles * TILE_ROWS, columns = colTiles * TILE_WIDTH;
   if (team > 1) {
-    for (int64_t perThread = UNITS_PER_THREAD; perThread >= 1; --perThread) {
+    for (int64_t perThread = unitsPerThread; perThread >= 1; --perThread) {
       const int64_t units = perThread * team;
       UnitGrid best{0, 0};
       int64_t bestSide = 0;
@@ -49,6 +50,17 @@ inline UnitGrid chooseUnitGrid(int team, int64_t rowTiles, int64_t colTiles) {
   return grid;
 }
 
+// Whether a team shares its panels of the pass's streamed operand: enough
+// rows, and room for them (the same answer for every thread of the team).
+template <class Pass>
+bool sharesStreamedPanels(const PanelSpace& panels, const Pass& pass, int team) {
+  if (team < 2 || panels.shared == nullptr || pass.rows < SHARED_PANEL_MIN_ROWS ||
+      pass.depth <= 0)
+    return false;
+  const int64_t paddedRows = (pass.rows + TILE_ROWS - 1) / TILE_ROWS * TILE_ROWS;
+  return pass.depth <= panels.sharedDoubles / paddedRows;
+}
+
 // This thread's part of one pass, inside a parallel region of `team`
 // threads; every thread of the team must call it. The tiles a unit holds and
 // the order of its terms fix each element's roundings, not the unit nor the
@@ -59,7 +71,18 @@ void runShare(const PanelSpace& panels, const Pass& pass, int me, int team) {
   // Full row tiles; the rows after the last full tile join the last unit.
   const int64_t rowTiles = pass.rows >= TILE_ROWS ? pass.rows / TILE_ROWS : 1;
   const int64_t colTiles = (pass.columns + TILE_WIDTH - 1) / TILE_WIDTH;
-  const UnitGrid grid = chooseUnitGrid(team, rowTiles, colTiles);
+  const double* sharedX = nullptr;
+  if (sharesStreamedPanels(panels, pass, team)) {
+    // The streamed operand packed once, by the whole team, before any unit
+    // reads it (the loop's closing barrier).
+    const int64_t tiles = (pass.rows + TILE_ROWS - 1) / TILE_ROWS;
+#pragma omp for schedule(dynamic, 1)
+    for (int64_t k0 = 0; k0 < tiles; k0 += ROW_GROUP_TILES)
+      packSharedStreamed(pass, panels.shared, k0, minLength(tiles, k0 + ROW_GROUP_TILES));
+    sharedX = panels.shared;
+  }
+  const UnitGrid grid = chooseUnitGrid(team, rowTiles, colTiles,
+                                       sharedX != nullptr ? SHARED_UNITS_PER_THREAD : UNITS_PER_THREAD);
   const bool wholeColumns = grid.rowUnits == 1;
   double* myPanels = panels.data + me * panels.doublesPerThread;
   // Units of one row band follow each other, so that threads running at the
@@ -73,7 +96,7 @@ void runShare(const PanelSpace& panels, const Pass& pass, int me, int team) {
         ru == grid.rowUnits - 1 ? pass.rows : rowTiles * (ru + 1) / grid.rowUnits * TILE_ROWS;
     const int64_t c0 = colTiles * cu / grid.colUnits * TILE_WIDTH;
     const int64_t c1 = minLength(pass.columns, colTiles * (cu + 1) / grid.colUnits * TILE_WIDTH);
-    if (c0 < c1) multiplyUnit(pass, myPanels, r0, r1, c0, c1, wholeColumns);
+    if (c0 < c1) multiplyUnit(pass, myPanels, sharedX, r0, r1, c0, c1, wholeColumns);
   }
   if (!wholeColumns) {
     // Columns split over several units are finished once all are done.

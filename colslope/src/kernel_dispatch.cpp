@@ -74,11 +74,14 @@ const char* kernelVariantName() { return currentKernelVariant().name; }
 int64_t sharedPanelDoubles(int threads, int64_t m, int64_t n,
                            const KernelVariant& variant) noexcept {
   if (threads < 2 || m < variant.sharedPanelMinRows || n <= 0) return 0;
-  // Whole row tiles by the longer of the two passes' sums (m terms, then n).
-  const int64_t rows = (m + variant.tileRows - 1) / variant.tileRows * variant.tileRows;
-  const int64_t depth = m > n ? m : n;
-  if (depth > INT64_MAX / rows) return 0;
-  return rows * depth;
+  // Both operands of the larger pass, in whole tiles: the residual's sums
+  // have m terms and n columns, the gradient's n terms and m columns.
+  const auto whole = [](int64_t count, int64_t tile) { return (count + tile - 1) / tile * tile; };
+  if (m > INT64_MAX / 4 / m || n > INT64_MAX / 4 / m) return 0;
+  const int64_t rows = whole(m, variant.tileRows);
+  const int64_t residualPass = (rows + whole(n, variant.tileWidth)) * m;
+  const int64_t gradientPass = (rows + whole(m, variant.tileWidth)) * n;
+  return residualPass > gradientPass ? residualPass : gradientPass;
 }
 
 KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n) noexcept {

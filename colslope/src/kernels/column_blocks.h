@@ -6,13 +6,13 @@
 
 // Rows [r0, r1) and columns [c0, c1) of Out, all terms (c1 - c0 at most
 // COLUMN_BLOCK). The broadcast operand of the block is packed once per
-// stretch; the streamed one once per stretch and row group, unless sharedX
-// holds it packed for the whole team (packSharedStreamed; RV is then
-// TILE_VECTORS and r0 a multiple of TILE_ROWS). Rows of X from r0 on are
-// read, and r1 is the last row or a multiple of the tile height with at least
-// one full tile after it, so a shifted tile stays in [r0, r1).
+// stretch; the streamed one once per stretch and row group; unless the team
+// holds both packed (shared; RV is then TILE_VECTORS, r0 a multiple of
+// TILE_ROWS and c0 of TILE_WIDTH). Rows of X from r0 on are read, and r1 is
+// the last row or a multiple of the tile height with at least one full tile
+// after it, so a shifted tile stays in [r0, r1).
 template <class Pass, int RV>
-void multiplyColumnBlock(const Pass& pass, double* panels, const double* sharedX, int64_t r0,
+void multiplyColumnBlock(const Pass& pass, double* panels, SharedPanels shared, int64_t r0,
                          int64_t r1, int64_t c0, int64_t c1) {
   constexpr int ROWS = RV * VECTOR_WIDTH;
   const TileFunction<Pass>* tiles =
@@ -25,7 +25,7 @@ void multiplyColumnBlock(const Pass& pass, double* panels, const double* sharedX
   for (int64_t d0 = 0; d0 < pass.depth; d0 += DEPTH_BLOCK) {
     const int64_t d1 = minLength(pass.depth, d0 + DEPTH_BLOCK);
     const int64_t count = d1 - d0;
-    for (int64_t t = 0; t < tileCount; ++t) {
+    for (int64_t t = 0; shared.y == nullptr && t < tileCount; ++t) {
       const int64_t colStart = c0 + t * TILE_WIDTH;
       packBroadcast(pass, yPanels + t * DEPTH_BLOCK * TILE_WIDTH, d0, count, colStart,
                     minLength(TILE_WIDTH, c1 - colStart));
@@ -41,11 +41,11 @@ void multiplyColumnBlock(const Pass& pass, double* panels, const double* sharedX
       // more instructions.)
       const double* groupPanels = xPanels;
       int64_t tilePanelStride = DEPTH_BLOCK * ROWS;
-      if (sharedX != nullptr) {
-        groupPanels = sharedX + (g0 / ROWS * pass.depth + d0) * ROWS;
+      if (shared.x != nullptr) {
+        groupPanels = shared.x + (g0 / ROWS * pass.depth + d0) * ROWS;
         tilePanelStride = pass.depth * ROWS;
       }
-      for (int64_t d = 0; sharedX == nullptr && d < count; ++d) {
+      for (int64_t d = 0; shared.x == nullptr && d < count; ++d) {
         const double* xCol = pass.x + m * (d0 + d);
         // Every column is a new page, which the hardware prefetcher does not
         // follow; ask for the group's part of a later column ahead of time.
@@ -65,7 +65,10 @@ void multiplyColumnBlock(const Pass& pass, double* panels, const double* sharedX
       for (int64_t ct = 0; ct < tileCount; ++ct) {
         const int64_t colStart = c0 + ct * TILE_WIDTH;
         const int64_t width = minLength(TILE_WIDTH, c1 - colStart);
-        const double* yPanel = yPanels + ct * DEPTH_BLOCK * TILE_WIDTH;
+        const double* yPanel =
+            shared.y != nullptr
+                ? shared.y + (colStart / TILE_WIDTH * pass.depth + d0) * TILE_WIDTH
+                : yPanels + ct * DEPTH_BLOCK * TILE_WIDTH;
         for (int t = 0; t < groupTiles; ++t) {
           // The next tile's partial sums are far away in memory (a column
           // apart each): ask for them while this tile runs.
@@ -96,11 +99,11 @@ void multiplyScalar(const Pass& pass, int64_t r0, int64_t r1, int64_t c0, int64_
 }
 
 // One unit of work: rows [r0, r1), columns [c0, c1), in column blocks, with
-// the team's panels of X where sharedX holds them (then rows >= TILE_ROWS).
+// the team's panels where shared holds them (then rows >= TILE_ROWS).
 // With wholeColumns the pass finishes each block's columns (the weights) while
 // they are still in cache.
 template <class Pass>
-void multiplyUnit(const Pass& pass, double* panels, const double* sharedX, int64_t r0, int64_t r1,
+void multiplyUnit(const Pass& pass, double* panels, SharedPanels shared, int64_t r0, int64_t r1,
                   int64_t c0, int64_t c1, bool wholeColumns) {
   for (int64_t b0 = c0; b0 < c1; b0 += COLUMN_BLOCK) {
     const int64_t b1 = minLength(c1, b0 + COLUMN_BLOCK);
@@ -111,9 +114,9 @@ void multiplyUnit(const Pass& pass, double* panels, const double* sharedX, int64
         for (int64_t p = b0; p < b1; ++p)
           for (int64_t j = r0; j < r1; ++j) pass.out[j + pass.rows * p] = 0.0;
     } else if (pass.rows >= TILE_ROWS) {
-      multiplyColumnBlock<Pass, TILE_VECTORS>(pass, panels, sharedX, r0, r1, b0, b1);
+      multiplyColumnBlock<Pass, TILE_VECTORS>(pass, panels, shared, r0, r1, b0, b1);
     } else if (pass.rows >= VECTOR_WIDTH) {
-      multiplyColumnBlock<Pass, 1>(pass, panels, nullptr, r0, r1, b0, b1);
+      multiplyColumnBlock<Pass, 1>(pass, panels, SharedPanels{nullptr, nullptr}, r0, r1, b0, b1);
     } else {
       multiplyScalar(pass, r0, r1, b0, b1);
     }

@@ -28,7 +28,27 @@ inline void packBroadcast(const GradientPass& pass, double* panel, int64_t d0, i
   }
 }
 
-// The panels a team shares: row tile k (rows from min(k*TILE_ROWS,
+// A pass's two operands packed once for the whole team (the layouts below),
+// or nulls where each unit packs its own.
+struct SharedPanels {
+  const double* x;
+  const double* y;
+};
+
+// The broadcast panels a team shares: column tile ct over every term d at
+// shared + (ct*depth + d)*TILE_WIDTH, so that one stretch of one tile is the
+// run packBroadcast writes for a unit.
+template <class Pass>
+void packSharedBroadcast(const Pass& pass, double* shared, int64_t d0, int64_t count,
+                         int64_t ct0, int64_t ct1) {
+  for (int64_t ct = ct0; ct < ct1; ++ct) {
+    const int64_t colStart = ct * TILE_WIDTH;
+    packBroadcast(pass, shared + (ct * pass.depth + d0) * TILE_WIDTH, d0, count, colStart,
+                  minLength(TILE_WIDTH, pass.columns - colStart));
+  }
+}
+
+// The streamed panels a team shares: row tile k (rows from min(k*TILE_ROWS,
 // rows - TILE_ROWS), the last one shifted back to end at the last row) over
 // every term d at shared + (k*depth + d)*TILE_ROWS, so that one stretch of one
 // tile is one contiguous run, as a unit's own copy would be. Copies tiles

@@ -44,11 +44,11 @@ static_assert(COLUMN_BLOCK_TILES >= 2, "column blocks too short for the panel si
 constexpr int64_t UNITS_PER_THREAD = 4;
 constexpr int64_t MIN_UNIT_SIDE = ROW_GROUP_TILES * TILE_ROWS;
 
-// From SHARED_PANEL_MIN_ROWS rows on, a team packs a pass's streamed operand
+// From SHARED_PANEL_MIN_ROWS rows on, a team packs both operands of a pass
 // once, all threads together, into panels every unit reads, where each unit
-// would otherwise copy its rows of it again for every block of its columns.
-// Units no longer copy what they stream then, so they can be smaller, which
-// shortens the wait for the last one.
+// would otherwise copy its rows of X again for every block of its columns
+// and its columns of Y again for every unit in the same columns. Units copy
+// nothing then, so they can be smaller, which shortens the wait for the last.
 constexpr int64_t SHARED_PANEL_MIN_ROWS = 256;
 constexpr int64_t SHARED_UNITS_PER_THREAD = 8;
 

@@ -98,13 +98,40 @@ void multiplyScalar(const Pass& pass, int64_t r0, int64_t r1, int64_t c0, int64_
   }
 }
 
-// One unit of work: rows [r0, r1), columns [c0, c1), in column blocks, with
-// the team's panels where shared holds them (then rows >= TILE_ROWS).
-// With wholeColumns the pass finishes each block's columns (the weights) while
-// they are still in cache.
+// Vectors per column of the register tiles for a pass with `rows` rows (0:
+// shorter than one vector). The last row tile is shifted back to end at the
+// last row, so rows that are no multiple of the tile height cost a tile
+// counted twice in part: where a lower tile wastes less, it takes over, at a
+// cost per row (in twelfths) for its fewer accumulators. From
+// SHARED_PANEL_MIN_ROWS on, the full tile, which the team's panels follow.
+inline int rowVectorsFor(int64_t rows) {
+  if (rows < VECTOR_WIDTH) return 0;
+  if (rows >= SHARED_PANEL_MIN_ROWS) return TILE_VECTORS;
+  int best = 1;
+  int64_t bestCost = INT64_MAX;
+  for (int rv = TILE_VECTORS; rv >= 1; --rv) {
+    const int64_t height = rv * VECTOR_WIDTH;
+    if (height > rows) continue;
+    const int64_t perRow = rv == TILE_VECTORS ? 12 : rv > 1 ? 13 : 16;
+    const int64_t cost = (rows + height - 1) / height * height * perRow;
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = rv;
+    }
+  }
+  return best;
+}
+
+// One unit of work: rows [r0, r1), columns [c0, c1), in column blocks of
+// tiles rowVectors vectors high (rowVectorsFor), with the team's panels where
+// shared holds them (then rowVectors is TILE_VECTORS). With wholeColumns the
+// pass finishes each block's columns (the weights) while they are still in
+// cache.
 template <class Pass>
-void multiplyUnit(const Pass& pass, double* panels, SharedPanels shared, int64_t r0, int64_t r1,
-                  int64_t c0, int64_t c1, bool wholeColumns) {
+void multiplyUnit(const Pass& pass, double* panels, SharedPanels shared, int rowVectors,
+                  int64_t r0, int64_t r1, int64_t c0, int64_t c1, bool wholeColumns) {
+  constexpr int MIDDLE_VECTORS = TILE_VECTORS > 2 ? TILE_VECTORS - 1 : 1;
+  const SharedPanels none{nullptr, nullptr};
   for (int64_t b0 = c0; b0 < c1; b0 += COLUMN_BLOCK) {
     const int64_t b1 = minLength(c1, b0 + COLUMN_BLOCK);
     if (pass.depth == 0) {
@@ -113,10 +140,12 @@ void multiplyUnit(const Pass& pass, double* panels, SharedPanels shared, int64_t
       if (!pass.continues)
         for (int64_t p = b0; p < b1; ++p)
           for (int64_t j = r0; j < r1; ++j) pass.out[j + pass.rows * p] = 0.0;
-    } else if (pass.rows >= TILE_ROWS) {
+    } else if (rowVectors == TILE_VECTORS) {
       multiplyColumnBlock<Pass, TILE_VECTORS>(pass, panels, shared, r0, r1, b0, b1);
-    } else if (pass.rows >= VECTOR_WIDTH) {
-      multiplyColumnBlock<Pass, 1>(pass, panels, SharedPanels{nullptr, nullptr}, r0, r1, b0, b1);
+    } else if (rowVectors == MIDDLE_VECTORS) {
+      multiplyColumnBlock<Pass, MIDDLE_VECTORS>(pass, panels, none, r0, r1, b0, b1);
+    } else if (rowVectors == 1) {
+      multiplyColumnBlock<Pass, 1>(pass, panels, none, r0, r1, b0, b1);
     } else {
       multiplyScalar(pass, r0, r1, b0, b1);
     }

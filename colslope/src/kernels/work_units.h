@@ -17,9 +17,9 @@ struct UnitGrid {
   int64_t colUnits;
 };
 
-inline UnitGrid chooseUnitGrid(int team, int64_t rowTiles, int64_t colTiles,
+inline UnitGrid chooseUnitGrid(int team, int64_t rowTiles, int64_t tileRows, int64_t colTiles,
                                int64_t unitsPerThread) {
-  const int64_t rows = rowTiles * TILE_ROWS, columns = colTiles * TILE_WIDTH;
+  const int64_t rows = rowTiles * tileRows, columns = colTiles * TILE_WIDTH;
   if (team > 1) {
     for (int64_t perThread = unitsPerThread; perThread >= 1; --perThread) {
       const int64_t units = perThread * team;
@@ -99,14 +99,17 @@ template <class Pass>
 void runShare(const PanelSpace& panels, const Pass& pass, int me, int team) {
   if (pass.columns <= 0) return;
   // Full row tiles; the rows after the last full tile join the last unit.
-  const int64_t rowTiles = pass.rows >= TILE_ROWS ? pass.rows / TILE_ROWS : 1;
+  const int rowVectors = rowVectorsFor(pass.rows);
+  const int64_t tileRows = rowVectors > 0 ? rowVectors * VECTOR_WIDTH : VECTOR_WIDTH;
+  const int64_t rowTiles = pass.rows >= tileRows ? pass.rows / tileRows : 1;
   const int64_t colTiles = (pass.columns + TILE_WIDTH - 1) / TILE_WIDTH;
   // Where the team shares its panels, they are complete before any unit
   // reads them.
   const SharedPanels shared = sharedPanelsOf(panels, pass, team);
   if (shared.x != nullptr) packSharedPanels(pass, shared);
-  const UnitGrid grid = chooseUnitGrid(
-      team, rowTiles, colTiles, shared.x != nullptr ? SHARED_UNITS_PER_THREAD : UNITS_PER_THREAD);
+  const UnitGrid grid =
+      chooseUnitGrid(team, rowTiles, tileRows, colTiles,
+                     shared.x != nullptr ? SHARED_UNITS_PER_THREAD : UNITS_PER_THREAD);
   const bool wholeColumns = grid.rowUnits == 1;
   double* myPanels = panels.data + me * panels.doublesPerThread;
   // Units of one row band follow each other, so that threads running at the
@@ -115,12 +118,12 @@ void runShare(const PanelSpace& panels, const Pass& pass, int me, int team) {
   for (int64_t u = 0; u < grid.rowUnits * grid.colUnits; ++u) {
     const int64_t ru = u / grid.colUnits;
     const int64_t cu = u % grid.colUnits;
-    const int64_t r0 = rowTiles * ru / grid.rowUnits * TILE_ROWS;
+    const int64_t r0 = rowTiles * ru / grid.rowUnits * tileRows;
     const int64_t r1 =
-        ru == grid.rowUnits - 1 ? pass.rows : rowTiles * (ru + 1) / grid.rowUnits * TILE_ROWS;
+        ru == grid.rowUnits - 1 ? pass.rows : rowTiles * (ru + 1) / grid.rowUnits * tileRows;
     const int64_t c0 = colTiles * cu / grid.colUnits * TILE_WIDTH;
     const int64_t c1 = minLength(pass.columns, colTiles * (cu + 1) / grid.colUnits * TILE_WIDTH);
-    if (c0 < c1) multiplyUnit(pass, myPanels, shared, r0, r1, c0, c1, wholeColumns);
+    if (c0 < c1) multiplyUnit(pass, myPanels, shared, rowVectors, r0, r1, c0, c1, wholeColumns);
   }
   if (!wholeColumns) {
     // Columns split over several units are finished once all are done.

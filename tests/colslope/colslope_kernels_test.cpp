@@ -46,6 +46,10 @@ Problem randomProblem(int64_t m, int64_t n, uint64_t seed) {
 
 enum class Entry { BOTH, SEPARATE_PASSES };
 
+// Whether a team gets the panels it shares, or runs as when they could not
+// be obtained (each unit packing its own).
+enum class SharedPanelUse { AS_OBTAINED, WITHHELD };
+
 // When set, runKernels uses this variant's code directly instead of the one
 // obtainKernelPanels would choose.
 const KernelVariant* directVariant = nullptr;
@@ -53,18 +57,23 @@ const KernelVariant* directVariant = nullptr;
 // Both passes with the variant panels created now would use (the best the
 // processor runs, unless a test forced another), through the entry that runs
 // both (one sweep for small M) or through the two passes one after the other.
-ColslopeResult runKernels(const Problem& p, Entry entry = Entry::BOTH) {
+ColslopeResult runKernels(const Problem& p, Entry entry = Entry::BOTH,
+                          SharedPanelUse shared = SharedPanelUse::AS_OBTAINED) {
   ColslopeResult out;
   out.residual.assign(static_cast<size_t>(p.m * p.n), UNWRITTEN);
   out.weights.assign(static_cast<size_t>(p.n), UNWRITTEN);
   out.s.assign(static_cast<size_t>(p.m * p.m), UNWRITTEN);
   const int threads = omp_get_max_threads();
-  const KernelPanels panels = directVariant == nullptr
-                                  ? obtainKernelPanels(threads, p.m, p.n)
-                                  : obtainKernelPanels(threads, p.m, p.n, *directVariant);
+  KernelPanels panels = directVariant == nullptr
+                            ? obtainKernelPanels(threads, p.m, p.n)
+                            : obtainKernelPanels(threads, p.m, p.n, *directVariant);
   if (!panels) {
     ADD_FAILURE() << "no memory for the panels";
     return out;
+  }
+  if (shared == SharedPanelUse::WITHHELD) {
+    panels.space.shared = nullptr;
+    panels.space.sharedDoubles = 0;
   }
   if (entry == Entry::BOTH) {
     computeBothPasses(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
@@ -264,6 +273,36 @@ TEST(ColslopeKernels, SameBitsForEveryThreadCount) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         omp_set_num_threads(threads);
         expectSameBits(runKernels(p), oneThread[k]);
+      }
+    }
+  });
+  omp_set_num_threads(allThreads);
+}
+
+// From 256 rows on a team packs both operands once for all its threads; where
+// those panels cannot be obtained each unit packs its own, with the same bits.
+// Rows and columns off every tile and row-group edge, a stretch and a half.
+TEST(ColslopeKernels, TeamsGiveTheSameBitsWithAndWithoutSharedPanels) {
+  const int64_t sizes[][2] = {{256, 300}, {301, 389}, {433, 97}};
+  const int allThreads = omp_get_max_threads();
+  std::vector<Problem> problems;
+  std::vector<ColslopeResult> wanted;
+  for (const auto& size : sizes) {
+    problems.push_back(randomProblem(size[0], size[1], 17));
+    const Problem& p = problems.back();
+    wanted.push_back(referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+  }
+  forEachRunnableVariant([&] {
+    for (size_t k = 0; k < problems.size(); ++k) {
+      const Problem& p = problems[k];
+      SCOPED_TRACE(testing::Message() << "M = " << p.m << ", N = " << p.n);
+      for (int threads : {2, 5}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        omp_set_num_threads(threads);
+        expectSameBits(runKernels(p, Entry::SEPARATE_PASSES, SharedPanelUse::AS_OBTAINED),
+                       wanted[k]);
+        expectSameBits(runKernels(p, Entry::SEPARATE_PASSES, SharedPanelUse::WITHHELD),
+                       wanted[k]);
       }
     }
   });

@@ -73,7 +73,8 @@ const char* kernelVariantName() { return currentKernelVariant().name; }
 
 int64_t sharedPanelDoubles(int threads, int64_t m, int64_t n,
                            const KernelVariant& variant) noexcept {
-  if (threads < 2 || m < variant.sharedPanelMinRows || n <= 0) return 0;
+  if (threads < variant.sharedPanelMinThreads || m < variant.sharedPanelMinRows || n <= 0)
+    return 0;
   // Both operands of the larger pass, in whole tiles: the residual's sums
   // have m terms and n columns, the gradient's n terms and m columns.
   const auto whole = [](int64_t count, int64_t tile) { return (count + tile - 1) / tile * tile; };

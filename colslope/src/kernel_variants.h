@@ -38,14 +38,15 @@ using BothPassesFunction = void (*)(const PanelSpace& panels, double* residual, 
                                     const double* b, const double* c);
 
 // A kernel unit's one entry: its name, its panel size, the rows and columns
-// of its register tile and the rows from which a team shares its panels, and
-// its passes.
+// of its register tile, the rows and team size from which a team shares its
+// panels, and its passes.
 struct KernelVariant {
   const char* name;
   int64_t panelDoublesPerThread;
   int64_t tileRows;
   int64_t tileWidth;
   int64_t sharedPanelMinRows;
+  int sharedPanelMinThreads;
   ResidualPassFunction residualAndWeights;
   GradientPassFunction gradient;
   BothPassesFunction both;

@@ -279,7 +279,8 @@ TEST(ColslopeKernels, SameBitsForEveryThreadCount) {
   omp_set_num_threads(allThreads);
 }
 
-// From 256 rows on a team packs both operands once for all its threads; where
+// From 256 rows on a team of four or more packs both operands once for all its
+// threads (a team of two packs as one thread does); where
 // those panels cannot be obtained each unit packs its own, with the same bits.
 // Rows and columns off every tile and row-group edge, a stretch and a half.
 TEST(ColslopeKernels, TeamsGiveTheSameBitsWithAndWithoutSharedPanels) {
@@ -296,7 +297,7 @@ TEST(ColslopeKernels, TeamsGiveTheSameBitsWithAndWithoutSharedPanels) {
     for (size_t k = 0; k < problems.size(); ++k) {
       const Problem& p = problems[k];
       SCOPED_TRACE(testing::Message() << "M = " << p.m << ", N = " << p.n);
-      for (int threads : {2, 5}) {
+      for (int threads : {2, 4, 5}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         omp_set_num_threads(threads);
         expectSameBits(runKernels(p, Entry::SEPARATE_PASSES, SharedPanelUse::AS_OBTAINED),

@@ -44,12 +44,17 @@ static_assert(COLUMN_BLOCK_TILES >= 2, "column blocks too short for the panel si
 constexpr int64_t UNITS_PER_THREAD = 4;
 constexpr int64_t MIN_UNIT_SIDE = ROW_GROUP_TILES * TILE_ROWS;
 
-// From SHARED_PANEL_MIN_ROWS rows on, a team packs both operands of a pass
+// From SHARED_PANEL_MIN_ROWS rows on, a team of SHARED_PANEL_MIN_THREADS or
+// more packs both operands of a pass
 // once, all threads together, into panels every unit reads, where each unit
 // would otherwise copy its rows of X again for every block of its columns
 // and its columns of Y again for every unit in the same columns. Units copy
 // nothing then, so they can be smaller, which shortens the wait for the last.
+// (Two or three threads have few units, which copy little more than one
+// thread would; the team's panels are fresh memory that costs a page fault
+// per page and a pass over memory, and ran slower there.)
 constexpr int64_t SHARED_PANEL_MIN_ROWS = 256;
+constexpr int SHARED_PANEL_MIN_THREADS = 4;
 constexpr int64_t SHARED_UNITS_PER_THREAD = 8;
 
 // Up to SWEEP_MAX_ROWS rows one thread runs both passes as one sweep over

@@ -56,7 +56,8 @@ inline UnitGrid chooseUnitGrid(int team, int64_t rowTiles, int64_t tileRows, int
 template <class Pass>
 SharedPanels sharedPanelsOf(const PanelSpace& panels, const Pass& pass, int team) {
   const SharedPanels none{nullptr, nullptr};
-  if (team < 2 || panels.shared == nullptr || pass.rows < SHARED_PANEL_MIN_ROWS ||
+  if (team < SHARED_PANEL_MIN_THREADS || panels.shared == nullptr ||
+      pass.rows < SHARED_PANEL_MIN_ROWS ||
       pass.depth <= 0)
     return none;
   const int64_t xDoubles = (pass.rows + TILE_ROWS - 1) / TILE_ROWS * TILE_ROWS * pass.depth;

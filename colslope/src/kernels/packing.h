@@ -31,8 +31,8 @@ inline void packBroadcast(const GradientPass& pass, double* panel, int64_t d0, i
 // A pass's two operands packed once for the whole team (the layouts below),
 // or nulls where each unit packs its own.
 struct SharedPanels {
-  const double* x;
-  const double* y;
+  double* x;
+  double* y;
 };
 
 // The broadcast panels a team shares: column tile ct over every term d at

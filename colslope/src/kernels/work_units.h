@@ -57,8 +57,7 @@ template <class Pass>
 SharedPanels sharedPanelsOf(const PanelSpace& panels, const Pass& pass, int team) {
   const SharedPanels none{nullptr, nullptr};
   if (team < SHARED_PANEL_MIN_THREADS || panels.shared == nullptr ||
-      pass.rows < SHARED_PANEL_MIN_ROWS ||
-      pass.depth <= 0)
+      pass.rows < SHARED_PANEL_MIN_ROWS || pass.depth <= 0)
     return none;
   const int64_t xDoubles = (pass.rows + TILE_ROWS - 1) / TILE_ROWS * TILE_ROWS * pass.depth;
   const int64_t yDoubles = (pass.columns + TILE_WIDTH - 1) / TILE_WIDTH * TILE_WIDTH * pass.depth;
@@ -71,8 +70,6 @@ SharedPanels sharedPanelsOf(const PanelSpace& panels, const Pass& pass, int team
 // column tiles of Y over one stretch. Ends with the team's barrier.
 template <class Pass>
 void packSharedPanels(const Pass& pass, SharedPanels shared) {
-  double* x = const_cast<double*>(shared.x);
-  double* y = const_cast<double*>(shared.y);
   const int64_t rowTiles = (pass.rows + TILE_ROWS - 1) / TILE_ROWS;
   const int64_t colTiles = (pass.columns + TILE_WIDTH - 1) / TILE_WIDTH;
   const int64_t xPieces = (rowTiles + ROW_GROUP_TILES - 1) / ROW_GROUP_TILES;
@@ -82,11 +79,11 @@ void packSharedPanels(const Pass& pass, SharedPanels shared) {
   for (int64_t piece = 0; piece < xPieces + yGroups * stretches; ++piece) {
     if (piece < xPieces) {
       const int64_t k0 = piece * ROW_GROUP_TILES;
-      packSharedStreamed(pass, x, k0, minLength(rowTiles, k0 + ROW_GROUP_TILES));
+      packSharedStreamed(pass, shared.x, k0, minLength(rowTiles, k0 + ROW_GROUP_TILES));
     } else {
       const int64_t d0 = (piece - xPieces) / yGroups * DEPTH_BLOCK;
       const int64_t ct0 = (piece - xPieces) % yGroups * ROW_GROUP_TILES;
-      packSharedBroadcast(pass, y, d0, minLength(DEPTH_BLOCK, pass.depth - d0), ct0,
+      packSharedBroadcast(pass, shared.y, d0, minLength(DEPTH_BLOCK, pass.depth - d0), ct0,
                           minLength(colTiles, ct0 + ROW_GROUP_TILES));
     }
   }

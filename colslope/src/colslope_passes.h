@@ -34,12 +34,20 @@ struct KernelPanels {
   explicit operator bool() const noexcept { return memory != nullptr; }
 };
 
+// When a team takes the panels it shares. AUTOMATIC: where the two operands
+// of a pass are larger than the last-level cache, so that every unit's own
+// copies would wait on memory (from cache they cost less than the fresh
+// memory of the shared panels). WHEREVER_USABLE: wherever the variant can use
+// them (for tests of both ways at small sizes).
+enum class PanelSharing { AUTOMATIC, WHEREVER_USABLE };
+
 // Panels for `threads` threads (at least one) and an m-by-m C with m-by-n A
 // and B, with the variant chosen now (currentKernelVariant), or with the
 // given one.
-KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n) noexcept;
 KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n,
-                                const KernelVariant& variant) noexcept;
+                                PanelSharing sharing = PanelSharing::AUTOMATIC) noexcept;
+KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n, const KernelVariant& variant,
+                                PanelSharing sharing = PanelSharing::AUTOMATIC) noexcept;
 
 // The doubles of the panels a team of `threads` shares for m and n with the
 // variant (0 where it shares none).

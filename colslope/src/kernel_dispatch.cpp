@@ -1,5 +1,7 @@
 // The choice of kernel variant, the operand panels and the passes' entry
 // points, all compiled for the baseline instruction set.
+#include <unistd.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -85,18 +87,40 @@ int64_t sharedPanelDoubles(int threads, int64_t m, int64_t n,
   return residualPass > gradientPass ? residualPass : gradientPass;
 }
 
-KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n) noexcept {
-  return obtainKernelPanels(threads, m, n, currentKernelVariant());
+namespace {
+
+// The last-level cache as the C library reports it (glibc reads CPUID), or
+// the second level, or 32 MB where neither is known.
+int64_t lastLevelCacheBytes() {
+  static const int64_t bytes = [] {
+    long size = -1;
+#if defined(_SC_LEVEL3_CACHE_SIZE)
+    size = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    if (size <= 0) size = sysconf(_SC_LEVEL2_CACHE_SIZE);
+#endif
+    return size > 0 ? static_cast<int64_t>(size) : int64_t{32} << 20;
+  }();
+  return bytes;
 }
 
+}  // namespace
+
 KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n,
-                                const KernelVariant& variant) noexcept {
+                                PanelSharing sharing) noexcept {
+  return obtainKernelPanels(threads, m, n, currentKernelVariant(), sharing);
+}
+
+KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n, const KernelVariant& variant,
+                                PanelSharing sharing) noexcept {
   if (threads < 1) threads = 1;
   KernelPanels panels;
   panels.memory = obtainScratch(static_cast<size_t>(variant.panelDoublesPerThread) *
                                 static_cast<size_t>(threads));
   if (!panels) return panels;
-  const int64_t sharedDoubles = sharedPanelDoubles(threads, m, n, variant);
+  int64_t sharedDoubles = sharedPanelDoubles(threads, m, n, variant);
+  if (sharing == PanelSharing::AUTOMATIC &&
+      sharedDoubles <= lastLevelCacheBytes() / static_cast<int64_t>(sizeof(double)))
+    sharedDoubles = 0;
   if (sharedDoubles > 0 && static_cast<uint64_t>(sharedDoubles) <= SIZE_MAX)
     panels.shared = obtainScratch(static_cast<size_t>(sharedDoubles));
   panels.space = PanelSpace{panels.memory.get(), variant.panelDoublesPerThread, threads,

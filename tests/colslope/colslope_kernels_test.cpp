@@ -46,9 +46,10 @@ Problem randomProblem(int64_t m, int64_t n, uint64_t seed) {
 
 enum class Entry { BOTH, SEPARATE_PASSES };
 
-// Whether a team gets the panels it shares, or runs as when they could not
-// be obtained (each unit packing its own).
-enum class SharedPanelUse { AS_OBTAINED, WITHHELD };
+// Whether a team gets the panels it shares wherever it can use them (at the
+// small sizes of these tests, which the caches would hold), or runs as when
+// they could not be obtained (each unit packing its own).
+enum class SharedPanelUse { WHEREVER_USABLE, WITHHELD };
 
 // When set, runKernels uses this variant's code directly instead of the one
 // obtainKernelPanels would choose.
@@ -58,15 +59,16 @@ const KernelVariant* directVariant = nullptr;
 // processor runs, unless a test forced another), through the entry that runs
 // both (one sweep for small M) or through the two passes one after the other.
 ColslopeResult runKernels(const Problem& p, Entry entry = Entry::BOTH,
-                          SharedPanelUse shared = SharedPanelUse::AS_OBTAINED) {
+                          SharedPanelUse shared = SharedPanelUse::WHEREVER_USABLE) {
   ColslopeResult out;
   out.residual.assign(static_cast<size_t>(p.m * p.n), UNWRITTEN);
   out.weights.assign(static_cast<size_t>(p.n), UNWRITTEN);
   out.s.assign(static_cast<size_t>(p.m * p.m), UNWRITTEN);
   const int threads = omp_get_max_threads();
+  const PanelSharing sharing = PanelSharing::WHEREVER_USABLE;
   KernelPanels panels = directVariant == nullptr
-                            ? obtainKernelPanels(threads, p.m, p.n)
-                            : obtainKernelPanels(threads, p.m, p.n, *directVariant);
+                            ? obtainKernelPanels(threads, p.m, p.n, sharing)
+                            : obtainKernelPanels(threads, p.m, p.n, *directVariant, sharing);
   if (!panels) {
     ADD_FAILURE() << "no memory for the panels";
     return out;
@@ -280,7 +282,8 @@ TEST(ColslopeKernels, SameBitsForEveryThreadCount) {
 }
 
 // From 256 rows on a team of four or more packs both operands once for all its
-// threads (a team of two packs as one thread does); where
+// threads where they pass the caches (here: wherever it can; a team of two
+// packs as one thread does); where
 // those panels cannot be obtained each unit packs its own, with the same bits.
 // Rows and columns off every tile and row-group edge, a stretch and a half.
 TEST(ColslopeKernels, TeamsGiveTheSameBitsWithAndWithoutSharedPanels) {
@@ -300,7 +303,7 @@ TEST(ColslopeKernels, TeamsGiveTheSameBitsWithAndWithoutSharedPanels) {
       for (int threads : {2, 4, 5}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         omp_set_num_threads(threads);
-        expectSameBits(runKernels(p, Entry::SEPARATE_PASSES, SharedPanelUse::AS_OBTAINED),
+        expectSameBits(runKernels(p, Entry::SEPARATE_PASSES, SharedPanelUse::WHEREVER_USABLE),
                        wanted[k]);
         expectSameBits(runKernels(p, Entry::SEPARATE_PASSES, SharedPanelUse::WITHHELD),
                        wanted[k]);

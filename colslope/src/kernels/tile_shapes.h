@@ -40,9 +40,11 @@ constexpr int64_t COLUMN_BLOCK = COLUMN_BLOCK_TILES * TILE_WIDTH;
 static_assert(COLUMN_BLOCK_TILES >= 2, "column blocks too short for the panel size");
 
 // Work units a team cuts each pass into, per thread, and the shortest side
-// (rows or columns) a unit is cut to for that (see chooseUnitGrid).
+// (rows or columns) a unit is cut to for that (see chooseUnitGrid): a row
+// group of two-vector tiles, whatever the tile's height (with AVX-512's
+// 24-row tile a whole group, 144 rows, left M = 1000 two units per thread).
 constexpr int64_t UNITS_PER_THREAD = 4;
-constexpr int64_t MIN_UNIT_SIDE = ROW_GROUP_TILES * TILE_ROWS;
+constexpr int64_t MIN_UNIT_SIDE = ROW_GROUP_TILES * 2 * VECTOR_WIDTH;
 
 // From SHARED_PANEL_MIN_ROWS rows on, a team of SHARED_PANEL_MIN_THREADS or
 // more packs both operands of a pass

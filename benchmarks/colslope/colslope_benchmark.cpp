@@ -103,7 +103,8 @@ void runColslope(const Problem& p, double* s, bool twoPasses) {
   }
   colslope::ScratchArray weights = colslope::obtainScratch(static_cast<size_t>(p.n) + 1);
   colslope::ScratchArray residual = colslope::obtainScratch(static_cast<size_t>(p.m * p.n) + 1);
-  const colslope::KernelPanels panels = colslope::obtainKernelPanels(omp_get_max_threads());
+  const colslope::KernelPanels panels =
+      colslope::obtainKernelPanels(omp_get_max_threads(), p.m, p.n);
   if (!weights || !residual || !panels) std::abort();
   colslope::computeResidualAndWeights(panels, residual.get(), weights.get(), p.m, p.n, p.a.data(),
                                       p.b.data(), p.c.data());

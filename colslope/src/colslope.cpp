@@ -50,7 +50,7 @@ Status computeColslope(const double* c, const double* a, const double* b, int64_
     return Status::OUT_OF_MEMORY;
   }
   // A fixed amount per thread, from the heap: a thread's stack may be small.
-  const KernelPanels panels = obtainKernelPanels(threads);
+  const KernelPanels panels = obtainKernelPanels(threads, m, n);
   if (!panels) {
     *missing = Scratch::OPERAND_PANELS;
     return Status::OUT_OF_MEMORY;

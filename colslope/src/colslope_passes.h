@@ -18,21 +18,40 @@
 
 namespace colslope {
 
-// The operand panels of one call, for a team of a given size and one kernel
-// variant: the passes run that variant with exactly that many threads. Null
-// (no memory held) when the memory cannot be obtained.
+// The operand panels of one call, for a team of a given size, one kernel
+// variant and the call's m and n: the passes run that variant with exactly
+// that many threads, on at most those sizes. Null (no memory held) when the
+// threads' own panels cannot be obtained. The panels a team shares are asked
+// for only where the variant would use them (a team, m large enough) and are
+// an option: without them, each unit packs its own copy of what it streams,
+// with the same bits.
 struct KernelPanels {
   ScratchArray memory;
-  PanelSpace space{nullptr, 0, 0};
+  ScratchArray shared;
+  PanelSpace space{nullptr, 0, 0, nullptr, 0};
   const KernelVariant* variant = nullptr;
 
   explicit operator bool() const noexcept { return memory != nullptr; }
 };
 
-// Panels for `threads` threads (at least one) with the variant chosen now
-// (currentKernelVariant), or with the given one.
-KernelPanels obtainKernelPanels(int threads) noexcept;
-KernelPanels obtainKernelPanels(int threads, const KernelVariant& variant) noexcept;
+// When a team takes the panels it shares. AUTOMATIC: where the two operands
+// of a pass are larger than the last-level cache, so that every unit's own
+// copies would wait on memory (from cache they cost less than the fresh
+// memory of the shared panels). WHEREVER_USABLE: wherever the variant can use
+// them (for tests of both ways at small sizes).
+enum class PanelSharing { AUTOMATIC, WHEREVER_USABLE };
+
+// Panels for `threads` threads (at least one) and an m-by-m C with m-by-n A
+// and B, with the variant chosen now (currentKernelVariant), or with the
+// given one.
+KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n,
+                                PanelSharing sharing = PanelSharing::AUTOMATIC) noexcept;
+KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n, const KernelVariant& variant,
+                                PanelSharing sharing = PanelSharing::AUTOMATIC) noexcept;
+
+// The doubles of the panels a team of `threads` shares for m and n with the
+// variant (0 where it shares none).
+int64_t sharedPanelDoubles(int threads, int64_t m, int64_t n, const KernelVariant& variant) noexcept;
 
 // Pass 1, one parallel region over blocks of columns. Writes every element of
 // residual (m*n) and weights (n):

@@ -1,6 +1,9 @@
 // The choice of kernel variant, the operand panels and the passes' entry
 // points, all compiled for the baseline instruction set.
+#include <unistd.h>
+
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "colslope_passes.h"
@@ -70,17 +73,58 @@ const KernelVariant& currentKernelVariant() {
 
 const char* kernelVariantName() { return currentKernelVariant().name; }
 
-KernelPanels obtainKernelPanels(int threads) noexcept {
-  return obtainKernelPanels(threads, currentKernelVariant());
+int64_t sharedPanelDoubles(int threads, int64_t m, int64_t n,
+                           const KernelVariant& variant) noexcept {
+  if (threads < variant.sharedPanelMinThreads || m < variant.sharedPanelMinRows || n <= 0)
+    return 0;
+  // Both operands of the larger pass, in whole tiles: the residual's sums
+  // have m terms and n columns, the gradient's n terms and m columns.
+  const auto whole = [](int64_t count, int64_t tile) { return (count + tile - 1) / tile * tile; };
+  if (m > INT64_MAX / 4 / m || n > INT64_MAX / 4 / m) return 0;
+  const int64_t rows = whole(m, variant.tileRows);
+  const int64_t residualPass = (rows + whole(n, variant.tileWidth)) * m;
+  const int64_t gradientPass = (rows + whole(m, variant.tileWidth)) * n;
+  return residualPass > gradientPass ? residualPass : gradientPass;
 }
 
-KernelPanels obtainKernelPanels(int threads, const KernelVariant& variant) noexcept {
+namespace {
+
+// The last-level cache as the C library reports it (glibc reads CPUID), or
+// the second level, or 32 MB where neither is known.
+int64_t lastLevelCacheBytes() {
+  static const int64_t bytes = [] {
+    long size = -1;
+#if defined(_SC_LEVEL3_CACHE_SIZE)
+    size = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    if (size <= 0) size = sysconf(_SC_LEVEL2_CACHE_SIZE);
+#endif
+    return size > 0 ? static_cast<int64_t>(size) : int64_t{32} << 20;
+  }();
+  return bytes;
+}
+
+}  // namespace
+
+KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n,
+                                PanelSharing sharing) noexcept {
+  return obtainKernelPanels(threads, m, n, currentKernelVariant(), sharing);
+}
+
+KernelPanels obtainKernelPanels(int threads, int64_t m, int64_t n, const KernelVariant& variant,
+                                PanelSharing sharing) noexcept {
   if (threads < 1) threads = 1;
   KernelPanels panels;
   panels.memory = obtainScratch(static_cast<size_t>(variant.panelDoublesPerThread) *
                                 static_cast<size_t>(threads));
   if (!panels) return panels;
-  panels.space = PanelSpace{panels.memory.get(), variant.panelDoublesPerThread, threads};
+  int64_t sharedDoubles = sharedPanelDoubles(threads, m, n, variant);
+  if (sharing == PanelSharing::AUTOMATIC &&
+      sharedDoubles <= lastLevelCacheBytes() / static_cast<int64_t>(sizeof(double)))
+    sharedDoubles = 0;
+  if (sharedDoubles > 0 && static_cast<uint64_t>(sharedDoubles) <= SIZE_MAX)
+    panels.shared = obtainScratch(static_cast<size_t>(sharedDoubles));
+  panels.space = PanelSpace{panels.memory.get(), variant.panelDoublesPerThread, threads,
+                            panels.shared.get(), panels.shared ? sharedDoubles : 0};
   panels.variant = &variant;
   return panels;
 }

@@ -15,12 +15,16 @@ namespace colslope {
 
 // The operand panels a call lends the kernels: doublesPerThread doubles for
 // each thread of a team of `threads` (the team size of every parallel region
-// the kernels open), sized for the variant that runs. Owned by KernelPanels
+// the kernels open), sized for the variant that runs, and, for a team, room
+// for one pass's two operands packed once for all its threads
+// (sharedDoubles, null and 0 where there is none). Owned by KernelPanels
 // (colslope_passes.h).
 struct PanelSpace {
   double* data;
   int64_t doublesPerThread;
   int threads;
+  double* shared;
+  int64_t sharedDoubles;
 };
 
 using ResidualPassFunction = void (*)(const PanelSpace& panels, double* residual,
@@ -33,10 +37,16 @@ using BothPassesFunction = void (*)(const PanelSpace& panels, double* residual, 
                                     double* s, int64_t m, int64_t n, const double* a,
                                     const double* b, const double* c);
 
-// A kernel unit's one entry: its name, its panel size and its passes.
+// A kernel unit's one entry: its name, its panel size, the rows and columns
+// of its register tile, the rows and team size from which a team shares its
+// panels, and its passes.
 struct KernelVariant {
   const char* name;
   int64_t panelDoublesPerThread;
+  int64_t tileRows;
+  int64_t tileWidth;
+  int64_t sharedPanelMinRows;
+  int sharedPanelMinThreads;
   ResidualPassFunction residualAndWeights;
   GradientPassFunction gradient;
   BothPassesFunction both;

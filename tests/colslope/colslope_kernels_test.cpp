@@ -46,6 +46,11 @@ Problem randomProblem(int64_t m, int64_t n, uint64_t seed) {
 
 enum class Entry { BOTH, SEPARATE_PASSES };
 
+// Whether a team gets the panels it shares wherever it can use them (at the
+// small sizes of these tests, which the caches would hold), or runs as when
+// they could not be obtained (each unit packing its own).
+enum class SharedPanelUse { WHEREVER_USABLE, WITHHELD };
+
 // When set, runKernels uses this variant's code directly instead of the one
 // obtainKernelPanels would choose.
 const KernelVariant* directVariant = nullptr;
@@ -53,18 +58,24 @@ const KernelVariant* directVariant = nullptr;
 // Both passes with the variant panels created now would use (the best the
 // processor runs, unless a test forced another), through the entry that runs
 // both (one sweep for small M) or through the two passes one after the other.
-ColslopeResult runKernels(const Problem& p, Entry entry = Entry::BOTH) {
+ColslopeResult runKernels(const Problem& p, Entry entry = Entry::BOTH,
+                          SharedPanelUse shared = SharedPanelUse::WHEREVER_USABLE) {
   ColslopeResult out;
   out.residual.assign(static_cast<size_t>(p.m * p.n), UNWRITTEN);
   out.weights.assign(static_cast<size_t>(p.n), UNWRITTEN);
   out.s.assign(static_cast<size_t>(p.m * p.m), UNWRITTEN);
   const int threads = omp_get_max_threads();
-  const KernelPanels panels = directVariant == nullptr
-                                  ? obtainKernelPanels(threads)
-                                  : obtainKernelPanels(threads, *directVariant);
+  const PanelSharing sharing = PanelSharing::WHEREVER_USABLE;
+  KernelPanels panels = directVariant == nullptr
+                            ? obtainKernelPanels(threads, p.m, p.n, sharing)
+                            : obtainKernelPanels(threads, p.m, p.n, *directVariant, sharing);
   if (!panels) {
     ADD_FAILURE() << "no memory for the panels";
     return out;
+  }
+  if (shared == SharedPanelUse::WITHHELD) {
+    panels.space.shared = nullptr;
+    panels.space.sharedDoubles = 0;
   }
   if (entry == Entry::BOTH) {
     computeBothPasses(panels, out.residual.data(), out.weights.data(), out.s.data(), p.m, p.n,
@@ -197,13 +208,13 @@ TEST(ColslopeKernelVariants, OnlyVariantsTheProcessorRunsCanBeForced) {
 TEST(ColslopeKernelVariants, PanelsPerThreadFollowEachTileShape) {
   EXPECT_EQ(BASELINE_KERNELS.panelDoublesPerThread, 136704);
   EXPECT_EQ(AVX2_KERNELS.panelDoublesPerThread, 142848);
-  EXPECT_EQ(AVX512_KERNELS.panelDoublesPerThread, 153600);
-  EXPECT_EQ(AVX512_SHAPE_ON_AVX2_KERNELS.panelDoublesPerThread, 153600);
+  EXPECT_EQ(AVX512_KERNELS.panelDoublesPerThread, 167936);
+  EXPECT_EQ(AVX512_SHAPE_ON_AVX2_KERNELS.panelDoublesPerThread, 167936);
 }
 
-// Sizes around the tile edges of every variant (4, 8 and 16 rows; 6 and 12
+// Sizes around the tile edges of every variant (4, 8 and 24 rows; 6 and 8
 // columns), the shifted last row tile, the summation stretch (256 terms),
-// the row groups (24, 48 and 96 rows), the column blocks (126 and 120
+// the row groups (24, 48 and 144 rows), the column blocks (510 and 512
 // columns), the sweep's blocks of columns (whole stretches, about 2 MB of
 // residual: 4096 columns at M = 64, 512 at M = 509) and its last row count,
 // and rows shorter than one vector; primes included. Every variant the
@@ -214,7 +225,8 @@ TEST(ColslopeKernels, EveryVariantGivesTheBitsOfPlainEvaluationOnAwkwardSizes) {
                               {33, 12},  {47, 25},  {49, 127}, {61, 97},   {97, 200}, {128, 3},
                               {255, 31}, {256, 11}, {257, 13}, {263, 301}, {41, 3001}, {389, 37},
                               {5, 121},  {6, 253},  {20, 257}, {13, 769},  {9, 4500}, {121, 126},
-                              {64, 9000}, {509, 600}, {513, 300}};
+                              {64, 9000}, {509, 600}, {513, 300}, {24, 17},  {25, 9},
+                              {145, 520}};
   std::vector<Problem> problems;
   std::vector<ColslopeResult> wanted;
   uint64_t seed = 10;
@@ -263,6 +275,38 @@ TEST(ColslopeKernels, SameBitsForEveryThreadCount) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         omp_set_num_threads(threads);
         expectSameBits(runKernels(p), oneThread[k]);
+      }
+    }
+  });
+  omp_set_num_threads(allThreads);
+}
+
+// From 256 rows on a team of four or more packs both operands once for all its
+// threads where they pass the caches (here: wherever it can; a team of two
+// packs as one thread does); where
+// those panels cannot be obtained each unit packs its own, with the same bits.
+// Rows and columns off every tile and row-group edge, a stretch and a half.
+TEST(ColslopeKernels, TeamsGiveTheSameBitsWithAndWithoutSharedPanels) {
+  const int64_t sizes[][2] = {{256, 300}, {301, 389}, {433, 97}};
+  const int allThreads = omp_get_max_threads();
+  std::vector<Problem> problems;
+  std::vector<ColslopeResult> wanted;
+  for (const auto& size : sizes) {
+    problems.push_back(randomProblem(size[0], size[1], 17));
+    const Problem& p = problems.back();
+    wanted.push_back(referenceColslope(p.m, p.n, p.c.data(), p.a.data(), p.b.data()));
+  }
+  forEachRunnableVariant([&] {
+    for (size_t k = 0; k < problems.size(); ++k) {
+      const Problem& p = problems[k];
+      SCOPED_TRACE(testing::Message() << "M = " << p.m << ", N = " << p.n);
+      for (int threads : {2, 4, 5}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        omp_set_num_threads(threads);
+        expectSameBits(runKernels(p, Entry::SEPARATE_PASSES, SharedPanelUse::WHEREVER_USABLE),
+                       wanted[k]);
+        expectSameBits(runKernels(p, Entry::SEPARATE_PASSES, SharedPanelUse::WITHHELD),
+                       wanted[k]);
       }
     }
   });

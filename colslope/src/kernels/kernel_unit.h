@@ -35,8 +35,9 @@ namespace {
 #include "sweep.h"
 
 constexpr KernelVariant unitKernelVariant(const char* name) {
-  return KernelVariant{name, PANEL_DOUBLES_PER_THREAD, &runResidualPass, &runGradientPass,
-                       &runBothPasses};
+  return KernelVariant{name,           PANEL_DOUBLES_PER_THREAD, TILE_ROWS,
+                       TILE_WIDTH,     SHARED_PANEL_MIN_ROWS,    SHARED_PANEL_MIN_THREADS,
+                       &runResidualPass, &runGradientPass,       &runBothPasses};
 }
 
 }  // namespace

@@ -7,9 +7,14 @@
 // all of them must fit the register file, or accumulators are spilled to the
 // stack on every step.
 
+// AVX-512's 32 registers hold 24 rows by 8 columns: a step then loads three
+// vectors of the streamed operand and broadcasts 8 values, 11 loads for 24
+// multiply-add pairs where 16 by 12 needs 14. The 16 registers of AVX and
+// SSE2 hold 2 vectors by 6 columns (3 by 4 fits too, and ran no faster).
+// Rows per tile: 24 with AVX-512, 8 with AVX, 4 with SSE2.
 // (VECTOR_WIDTH is a constant, not a macro: the preprocessor cannot test it.)
-constexpr int TILE_VECTORS = 2;  // 16 rows with AVX-512, 8 with AVX, 4 with SSE2
-constexpr int TILE_WIDTH = VECTOR_WIDTH == 8 ? 12 : 6;
+constexpr int TILE_VECTORS = VECTOR_WIDTH == 8 ? 3 : 2;
+constexpr int TILE_WIDTH = VECTOR_WIDTH == 8 ? 8 : 6;
 constexpr int TILE_ROWS = TILE_VECTORS * VECTOR_WIDTH;
 static_assert(TILE_VECTORS * TILE_WIDTH + TILE_VECTORS + 1 <= VECTOR_REGISTERS,
               "the register tile does not fit the vector registers");
@@ -35,9 +40,24 @@ constexpr int64_t COLUMN_BLOCK = COLUMN_BLOCK_TILES * TILE_WIDTH;
 static_assert(COLUMN_BLOCK_TILES >= 2, "column blocks too short for the panel size");
 
 // Work units a team cuts each pass into, per thread, and the shortest side
-// (rows or columns) a unit is cut to for that (see chooseUnitGrid).
+// (rows or columns) a unit is cut to for that (see chooseUnitGrid): a row
+// group of two-vector tiles, whatever the tile's height (with AVX-512's
+// 24-row tile a whole group, 144 rows, left M = 1000 two units per thread).
 constexpr int64_t UNITS_PER_THREAD = 4;
-constexpr int64_t MIN_UNIT_SIDE = ROW_GROUP_TILES * TILE_ROWS;
+constexpr int64_t MIN_UNIT_SIDE = ROW_GROUP_TILES * 2 * VECTOR_WIDTH;
+
+// From SHARED_PANEL_MIN_ROWS rows on, a team of SHARED_PANEL_MIN_THREADS or
+// more packs both operands of a pass
+// once, all threads together, into panels every unit reads, where each unit
+// would otherwise copy its rows of X again for every block of its columns
+// and its columns of Y again for every unit in the same columns. Units copy
+// nothing then, so they can be smaller, which shortens the wait for the last.
+// (Two or three threads have few units, which copy little more than one
+// thread would; the team's panels are fresh memory that costs a page fault
+// per page and a pass over memory, and ran slower there.)
+constexpr int64_t SHARED_PANEL_MIN_ROWS = 256;
+constexpr int SHARED_PANEL_MIN_THREADS = 4;
+constexpr int64_t SHARED_UNITS_PER_THREAD = 8;
 
 // Up to SWEEP_MAX_ROWS rows one thread runs both passes as one sweep over
 // blocks of columns of about SWEEP_BLOCK_BYTES of residual, which stay in the

@@ -414,7 +414,7 @@ void printSummary() {
                 cell(marched, "%.0f", s.unreached).c_str(), cell(marched, "%.2e", s.maxError).c_str());
   }
   std::printf("\ntargets: march >= %.0f M vertices/s at 160k and 650k, march/Dijkstra < %.0f, "
-              "construction <= %.0f marches, <= %.0f bytes/vertex on a closed mesh\n",
+              "construction <= %.1f marches, <= %.0f bytes/vertex on a closed mesh\n",
               MARCH_TARGET_VERTICES_PER_SECOND / 1e6, MARCH_TO_DIJKSTRA_TARGET, CONSTRUCT_TO_MARCH_TARGET,
               BYTES_PER_VERTEX_TARGET);
   for (const auto& [caseIndex, s] : table) {
